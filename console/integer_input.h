@@ -1,0 +1,34 @@
+#pragma once
+
+// Reading one integer from a console text file.
+//
+// After any blanks, tabs and line terminators (and page terminators on a
+// regular file), an integer is an optional "+" or "-"; a decimal numeral whose
+// digits may be separated by single underscores; optionally a based part,
+// "#" or ":", an extended numeral (digits 0-9, A-F, a-f, single underscores)
+// and the same mark again, where the decimal numeral is the base (2..16); and
+// optionally an exponent, "E" or "e", an optional "+" and a decimal numeral.
+// The magnitude must stay within 0..4294967295 at every step and the value
+// must lie in -2147483648..2147483647.
+//
+// What is consumed: the blanks and terminators before the number, then every
+// character that can continue the shape of a literal, taken one at a time; the
+// first character that cannot stays unread, also when the read fails. So a
+// line terminator after the number is never consumed.
+
+#include <cstdint>
+
+#include "console/text_file.h"
+
+namespace console {
+
+// Reads one integer from current_input. Raises DATA_ERROR when the loaded text
+// is not an integer or does not fit (then what was loaded stays consumed),
+// END_ERROR when the input ends before a non-blank character, DEVICE_ERROR
+// when the stream fails. Never raises CONSTRAINT_ERROR.
+[[nodiscard]] std::int32_t get();
+
+// The same, from `file`.
+[[nodiscard]] std::int32_t get_int(text_file& file);
+
+}  // namespace console

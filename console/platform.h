@@ -1,0 +1,31 @@
+#pragma once
+
+// The few C stream operations the console layer needs, in one place per
+// platform. Everything above this seam is the same on Linux and Windows.
+
+#include <cstddef>
+#include <cstdio>
+
+namespace console::platform {
+
+// Whether the C library itself turns CR LF into LF on input (the Windows C
+// run time's text mode does). Where it does not, the layer does it below its
+// getc, so a file made on either platform gives the same dialogue.
+#ifdef _WIN32
+inline constexpr bool c_library_translates_line_ends = true;
+#else
+inline constexpr bool c_library_translates_line_ends = false;
+#endif
+
+// fstat on the stream's descriptor reports a regular disk file.
+[[nodiscard]] bool is_regular_file(std::FILE* stream) noexcept;
+
+// The program is single-threaded, so the stream operations take no locks.
+[[nodiscard]] int read_char(std::FILE* stream) noexcept;
+[[nodiscard]] bool read_failed(std::FILE* stream) noexcept;
+[[nodiscard]] int unread_char(int ch, std::FILE* stream) noexcept;
+[[nodiscard]] int write_char(int ch, std::FILE* stream) noexcept;
+[[nodiscard]] std::size_t write_block(const char* bytes, std::size_t length, std::FILE* stream) noexcept;
+void make_unbuffered(std::FILE* stream) noexcept;
+
+}  // namespace console::platform

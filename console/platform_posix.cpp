@@ -1,0 +1,29 @@
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "console/platform.h"
+
+namespace console::platform {
+
+bool is_regular_file(std::FILE* stream) noexcept {
+  struct stat status {};
+  const int descriptor = fileno(stream);
+  return descriptor >= 0 && fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+int read_char(std::FILE* stream) noexcept { return getc_unlocked(stream); }
+
+bool read_failed(std::FILE* stream) noexcept { return ferror_unlocked(stream) != 0; }
+
+int unread_char(int ch, std::FILE* stream) noexcept { return std::ungetc(ch, stream); }
+
+int write_char(int ch, std::FILE* stream) noexcept { return putc_unlocked(ch, stream); }
+
+std::size_t write_block(const char* bytes, std::size_t length, std::FILE* stream) noexcept {
+  return fwrite_unlocked(bytes, 1, length, stream);
+}
+
+void make_unbuffered(std::FILE* stream) noexcept { std::setvbuf(stream, nullptr, _IONBF, 0); }
+
+}  // namespace console::platform

@@ -1,0 +1,90 @@
+#include "console/text_file.h"
+
+#include "console/io_errors.h"
+#include "console/platform.h"
+#include "console/text_output.h"
+
+namespace console {
+
+text_file standard_input;
+text_file standard_output;
+text_file standard_error;
+
+text_file* current_input = &standard_input;
+text_file* current_output = &standard_output;
+text_file* current_error = &standard_error;
+
+namespace {
+
+text_file* open_files = nullptr;
+
+void remove_from_open_files(text_file& file) noexcept {
+  for (text_file** link = &open_files; *link != nullptr; link = &(*link)->next_open) {
+    if (*link == &file) {
+      *link = file.next_open;
+      file.next_open = nullptr;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+text_file* first_open_file() noexcept { return open_files; }
+
+void open_on_stream(text_file& file, std::FILE* stream, file_mode mode, bool is_system_file) noexcept {
+  file = text_file{};
+  file.stream = stream;
+  file.mode = mode;
+  file.is_regular_file = platform::is_regular_file(stream);
+  file.is_system_file = is_system_file;
+  file.next_open = open_files;
+  open_files = &file;
+}
+
+void set_up_standard_files() noexcept {
+  current_input = &standard_input;
+  current_output = &standard_output;
+  current_error = &standard_error;
+
+  open_on_stream(standard_input, stdin, file_mode::IN_FILE, true);
+  open_on_stream(standard_output, stdout, file_mode::OUT_FILE, true);
+  open_on_stream(standard_error, stderr, file_mode::OUT_FILE, true);
+
+  make_unbuffered(standard_output);
+  make_unbuffered(standard_error);
+}
+
+void close(text_file& file) {
+  check_open(file);
+  struct unlink_when_done {
+    text_file& file;
+    ~unlink_when_done() {
+      remove_from_open_files(file);
+      file.stream = nullptr;
+    }
+  } unlink{file};
+  terminate_line(file);
+}
+
+void check_open(const text_file& file) {
+  if (file.stream == nullptr) {
+    throw STATUS_ERROR(errors::location_tag::here());
+  }
+}
+
+void check_readable(const text_file& file) {
+  check_open(file);
+  if (file.mode != file_mode::IN_FILE && file.mode != file_mode::INOUT_FILE) {
+    throw MODE_ERROR(errors::location_tag::here());
+  }
+}
+
+void check_writable(const text_file& file) {
+  check_open(file);
+  if (file.mode == file_mode::IN_FILE) {
+    throw MODE_ERROR(errors::location_tag::here());
+  }
+}
+
+}  // namespace console

@@ -1,0 +1,71 @@
+#pragma once
+
+// The per-file record of the console layer, the three standard files, and the
+// list of open files that shutdown walks.
+
+#include <cstdint>
+#include <cstdio>
+
+namespace console {
+
+enum class file_mode : std::uint8_t { IN_FILE = 0, INOUT_FILE = 1, OUT_FILE = 2, APPEND_FILE = 3 };
+
+// Line ends arrive as CR LF on a platform whose C library does not translate
+// them; this is the state of the layer's own translation (see text_input.cpp).
+struct line_end_state {
+  // A lone CR taken back by ungetc while the character after it already sits
+  // in the C stream's single push-back slot.
+  bool holds_cr = false;
+  // The character after a lone CR was pushed back into the C stream.
+  bool look_ahead_in_stream = false;
+};
+
+struct text_file {
+  std::FILE* stream = nullptr;  // null while the file is not open
+  file_mode mode = file_mode::IN_FILE;
+  bool is_regular_file = false;
+  bool is_system_file = false;
+  std::uint32_t page = 1;
+  std::uint32_t line = 1;
+  std::uint32_t col = 1;
+  std::uint32_t line_length = 0;  // 0: unbounded
+  std::uint32_t page_length = 0;  // 0: unbounded
+
+  line_end_state line_ends{};
+  text_file* next_open = nullptr;  // the next entry of the list of open files
+};
+
+extern text_file standard_input;
+extern text_file standard_output;
+extern text_file standard_error;
+
+// The files of the operations called without a file argument.
+extern text_file* current_input;
+extern text_file* current_output;
+extern text_file* current_error;
+
+// Head of the list of open files, the most recently set up first.
+[[nodiscard]] text_file* first_open_file() noexcept;
+
+// Sets up the three standard records on the C library's standard streams and
+// enters them into the list of open files (input, output, error, each at the
+// head), then makes standard output and standard error unbuffered.
+void set_up_standard_files() noexcept;
+
+// Prepares `file` on `stream` (counters at 1, bounds 0, is_regular_file from
+// fstat) and enters it at the head of the list of open files.
+void open_on_stream(text_file& file, std::FILE* stream, file_mode mode, bool is_system_file) noexcept;
+
+// Ends an unfinished output line (terminate_line), then removes the file from
+// the list of open files and marks it closed. A standard stream itself stays
+// open: the C library's exit processing owns it. Raises DEVICE_ERROR when the
+// line terminator is refused; the file is closed all the same.
+void close(text_file& file);
+
+// Raise STATUS_ERROR when the file is not open, MODE_ERROR when its mode does
+// not allow reading (respectively writing).
+void check_open(const text_file& file);
+void check_readable(const text_file& file);
+void check_writable(const text_file& file);
+
+}  // namespace console

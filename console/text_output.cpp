@@ -1,0 +1,172 @@
+#include "console/text_output.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "console/io_errors.h"
+#include "console/platform.h"
+
+namespace console {
+
+namespace {
+
+constexpr std::size_t long_line = 512;
+constexpr std::size_t image_capacity = max_field;
+
+// The digits of `magnitude` in `base`, most significant first; returns how
+// many. 32 digits cover base 2.
+std::size_t unsigned_digits(std::uint32_t magnitude, std::uint32_t base, std::array<char, 32>& digits) noexcept {
+  constexpr std::string_view digit_chars = "0123456789ABCDEF";
+  std::size_t count = 0;
+  do {
+    digits[digits.size() - 1 - count] = digit_chars[magnitude % base];
+    magnitude /= base;
+    ++count;
+  } while (magnitude != 0);
+  std::copy_n(digits.end() - static_cast<std::ptrdiff_t>(count), count, digits.begin());
+  return count;
+}
+
+// The magnitude of -2147483648 is 2147483648, which only an unsigned type holds.
+constexpr std::uint32_t magnitude_of(std::int32_t item) noexcept {
+  const auto bits = static_cast<std::uint32_t>(item);
+  return item < 0 ? 0U - bits : bits;
+}
+
+// Copies `text` to the right end of a field of `width` characters with blanks
+// in front; a longer text is the field by itself.
+std::size_t right_justify(std::string_view text, int width, std::span<char> image) noexcept {
+  const std::size_t field = std::max(static_cast<std::size_t>(width), text.size());
+  const std::size_t blanks = field - text.size();
+  std::fill_n(image.begin(), blanks, ' ');
+  std::copy(text.begin(), text.end(), image.begin() + static_cast<std::ptrdiff_t>(blanks));
+  return field;
+}
+
+// With a bounded line length a field never straddles two lines. Standard
+// output's line length is 0 (unbounded), so there this does nothing.
+void check_on_one_line(text_file& file, std::size_t length) {
+  if (file.line_length == 0) {
+    return;
+  }
+  if (length > file.line_length) {
+    throw LAYOUT_ERROR(errors::location_tag::here());
+  }
+  if (file.col + length > file.line_length + 1) {
+    new_line(file, 1);
+  }
+}
+
+}  // namespace
+
+void putc(int ch, text_file& file) {
+  if (platform::write_char(ch, file.stream) == EOF) {
+    throw DEVICE_ERROR(errors::location_tag::here());
+  }
+}
+
+void write_buf(text_file& file, const char* bytes, std::size_t length) {
+  if (length != 0 && platform::write_block(bytes, length, file.stream) != length) {
+    throw DEVICE_ERROR(errors::location_tag::here());
+  }
+}
+
+void make_unbuffered(text_file& file) noexcept { platform::make_unbuffered(file.stream); }
+
+void put(text_file& file, std::string_view item) {
+  check_writable(file);
+  if (item.empty()) {
+    return;
+  }
+  write_buf(file, item.data(), item.size());
+  file.col += static_cast<std::uint32_t>(item.size());
+}
+
+void put(std::string_view item) { put(*current_output, item); }
+
+void put_line(text_file& file, std::string_view item) {
+  check_writable(file);
+  if (item.size() > long_line) {
+    write_buf(file, item.data(), item.size() - long_line);
+    item.remove_prefix(item.size() - long_line);
+  }
+  std::array<char, long_line + 1> block;
+  std::copy(item.begin(), item.end(), block.begin());
+  block[item.size()] = '\n';
+  ++file.line;
+  write_buf(file, block.data(), item.size() + 1);
+  file.col = 1;
+}
+
+void put_line(std::string_view item) { put_line(*current_output, item); }
+
+void new_line(text_file& file, std::int32_t spacing) {
+  if (spacing < 1) {
+    throw errors::CONSTRAINT_ERROR(errors::location_tag::here());
+  }
+  check_writable(file);
+  for (std::int32_t written = 0; written < spacing; ++written) {
+    putc('\n', file);
+    ++file.line;
+  }
+  file.col = 1;
+}
+
+void new_line(std::int32_t spacing) { new_line(*current_output, spacing); }
+
+std::size_t set_image_width_integer(std::int32_t item, int width, std::span<char> image) noexcept {
+  std::array<char, 32> digits{};
+  const std::size_t count = unsigned_digits(magnitude_of(item), 10, digits);
+  std::array<char, 12> text{};
+  std::size_t length = 0;
+  if (item < 0) {
+    text[length++] = '-';
+  }
+  std::copy_n(digits.begin(), count, text.begin() + static_cast<std::ptrdiff_t>(length));
+  length += count;
+  return right_justify({text.data(), length}, width, image);
+}
+
+std::size_t set_image_based_integer(std::int32_t item, int base, int width, std::span<char> image) noexcept {
+  std::array<char, 32> digits{};
+  const std::size_t count = unsigned_digits(magnitude_of(item), static_cast<std::uint32_t>(base), digits);
+  std::array<char, 36> text{};  // "-2#" and 32 digits and "#"
+  std::size_t length = 0;
+  if (item < 0) {
+    text[length++] = '-';
+  }
+  if (base >= 10) {
+    text[length++] = '1';
+  }
+  text[length++] = static_cast<char>('0' + base % 10);
+  text[length++] = '#';
+  std::copy_n(digits.begin(), count, text.begin() + static_cast<std::ptrdiff_t>(length));
+  length += count;
+  text[length++] = '#';
+  return right_justify({text.data(), length}, width, image);
+}
+
+void put(text_file& file, std::int32_t item, int width, int base) {
+  if (width < 0 || width > max_field || base < 2 || base > 16) {
+    throw errors::CONSTRAINT_ERROR(errors::location_tag::here());
+  }
+  std::array<char, image_capacity> image;
+  const std::size_t length = base == 10 ? set_image_width_integer(item, width, image)
+                                        : set_image_based_integer(item, base, width, image);
+  check_on_one_line(file, length);
+  put(file, {image.data(), length});
+}
+
+void put(std::int32_t item, int width, int base) { put(*current_output, item, width, base); }
+
+void terminate_line(text_file& file) {
+  if (file.mode == file_mode::IN_FILE) {
+    return;
+  }
+  if (file.col != 1) {
+    new_line(file, 1);
+  }
+}
+
+}  // namespace console

@@ -1,0 +1,72 @@
+#pragma once
+
+// Writing text and integers to a console text file.
+//
+// Every operation writes through putc (one character) or write_buf (one block,
+// one write request), so with the unbuffered standard streams each request is
+// one write to the operating system: a prompt without a line terminator is out
+// before the program reads. A refused write raises DEVICE_ERROR and leaves
+// `col` as it was. The operations that take no file write to current_output.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "console/text_file.h"
+
+namespace console {
+
+inline constexpr int default_base = 10;
+inline constexpr int default_width = 11;  // the widest 32-bit image, -2147483648
+inline constexpr int max_field = 255;     // widths run 0..max_field
+
+// One character to the stream. Raises DEVICE_ERROR when refused.
+void putc(int ch, text_file& file);
+
+// The block to the stream in one request. Raises DEVICE_ERROR when the stream
+// takes less than all of a non-empty block.
+void write_buf(text_file& file, const char* bytes, std::size_t length);
+
+// Takes the buffer away from the file's stream, so that each write request
+// reaches the operating system before it returns.
+void make_unbuffered(text_file& file) noexcept;
+
+// The characters of `item` in one write_buf (nothing for an empty string);
+// `col` grows by the length, a line feed inside `item` included.
+void put(text_file& file, std::string_view item);
+void put(std::string_view item);
+
+// `item` and one line feed in one write_buf; an item of more than 512
+// characters goes as two writes, the leading part and then the last 512 with
+// the line feed. `line` += 1, `col` := 1.
+void put_line(text_file& file, std::string_view item);
+void put_line(std::string_view item);
+
+// `spacing` line feeds, one putc each. Raises CONSTRAINT_ERROR, writing
+// nothing, when spacing < 1.
+void new_line(text_file& file, std::int32_t spacing = 1);
+void new_line(std::int32_t spacing = 1);
+
+// The image of `item`, right-justified in a field of at least `width`
+// characters and never truncated, in one write_buf: decimal for base 10,
+// otherwise in the form base#digits#. Raises CONSTRAINT_ERROR for a width
+// outside 0..max_field or a base outside 2..16.
+void put(text_file& file, std::int32_t item, int width = default_width, int base = default_base);
+void put(std::int32_t item, int width = default_width, int base = default_base);
+
+// The decimal image of `item` right-justified in `width` characters, the minus
+// sign directly before the first digit; returns the field length.
+// `image` must hold max(width, 11) characters.
+std::size_t set_image_width_integer(std::int32_t item, int width, std::span<char> image) noexcept;
+
+// The image base#digits# (upper-case digits, the minus sign before the base),
+// right-justified in `width` characters; returns the field length. `image`
+// must hold max(width, 36) characters.
+std::size_t set_image_based_integer(std::int32_t item, int base, int width, std::span<char> image) noexcept;
+
+// Ends an unfinished line: one line feed when `col` is not 1, otherwise
+// nothing. Does nothing on an input file.
+void terminate_line(text_file& file);
+
+}  // namespace console

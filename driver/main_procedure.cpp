@@ -1,0 +1,54 @@
+#include "driver/main_procedure.h"
+
+#include <cassert>
+#include <span>
+
+#include "console/integer_input.h"
+#include "console/io_errors.h"
+#include "console/text_output.h"
+#include "driver/data_error_message.h"
+#include "driver/get_list.h"
+#include "search/seq_search.h"
+
+namespace driver {
+
+namespace {
+
+std::int32_t ask_search_value(discard_buffer& item) {
+  for (;;) {
+    try {
+      console::put("Input value for which to search: ");
+      return console::get();
+    } catch (const console::DATA_ERROR&) {
+      report_data_error(item);
+    }
+  }
+}
+
+}  // namespace
+
+void main_procedure() {
+  list_type list;
+  discard_buffer item;
+
+  console::put_line("This program will create and search through a list.");
+  const std::int32_t num_elements = get_list(list);
+  assert(num_elements >= 0 && num_elements <= list_type::capacity);
+  const std::int32_t search_value = ask_search_value(item);
+
+  const seq_search::integer_array entered(
+      std::span<const std::int32_t>(list.data(), static_cast<std::size_t>(num_elements)), 1, num_elements);
+  const std::int32_t location = seq_search::sequential_search(entered, search_value);
+  assert(location >= 0 && location <= num_elements);
+
+  if (location != 0) {
+    console::put("Search value found at location ");
+    console::put(location, 2, console::default_base);
+  } else {
+    console::put("Search value not found in list");
+  }
+  console::new_line(2);
+  console::put_line("This program has ended normally.");
+}
+
+}  // namespace driver

@@ -1,0 +1,12 @@
+#pragma once
+
+// Turns processor faults into the uncaught-error report: STORAGE_ERROR for
+// stack exhaustion, CONSTRAINT_ERROR for arithmetic faults, PROGRAM_ERROR for
+// the rest, each with a message naming the fault, and exit status 1.
+// Interrupts and other signals keep the platform's default action.
+
+namespace lifecycle {
+
+void install_fault_handler() noexcept;
+
+}  // namespace lifecycle

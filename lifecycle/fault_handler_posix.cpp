@@ -1,0 +1,104 @@
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "lifecycle/fault_handler.h"
+#include "lifecycle/runtime.h"
+
+// A fault is turned into the report from inside the signal handler: throwing
+// from a handler is not safe, so the handler finishes the run itself with
+// write(2) and _Exit. It runs on an alternate stack so that it can still run
+// when the fault is the exhaustion of the main stack.
+
+namespace lifecycle {
+
+namespace {
+
+constexpr std::size_t alternate_stack_size = 64 * 1024;
+alignas(16) std::array<std::byte, alternate_stack_size> alternate_stack;
+
+// The addresses the main stack may grow through, guard gap included.
+std::uintptr_t stack_high = 0;
+std::uintptr_t stack_low = 0;
+
+void record_stack_extent() noexcept {
+  constexpr std::uintptr_t guard_gap = 1024 * 1024;
+  constexpr std::uintptr_t unlimited_stack = std::uintptr_t{1} << 30;
+  rlimit limit{};
+  std::uintptr_t size = unlimited_stack;
+  if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < size) {
+    size = static_cast<std::uintptr_t>(limit.rlim_cur);
+  }
+  stack_high = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  const std::uintptr_t reach = size + guard_gap;
+  stack_low = stack_high > reach ? stack_high - reach : 0;
+}
+
+bool is_stack_exhaustion(const void* address) noexcept {
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  return at >= stack_low && at < stack_high;
+}
+
+void write_to_descriptor(std::FILE* stream, std::string_view text) noexcept {
+  const int descriptor = fileno(stream);
+  while (!text.empty()) {
+    const ssize_t written = ::write(descriptor, text.data(), text.size());
+    if (written <= 0) {
+      return;
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+std::string_view arithmetic_fault(int code) noexcept {
+  switch (code) {
+    case FPE_INTDIV:
+      return "integer division by zero";
+    case FPE_INTOVF:
+      return "integer overflow";
+    default:
+      return "floating-point fault";
+  }
+}
+
+void on_fault(int signal_number, siginfo_t* info, void* /*context*/) {
+  switch (signal_number) {
+    case SIGFPE:
+      report_fault(errors::CONSTRAINT_ERROR(arithmetic_fault(info->si_code)), write_to_descriptor);
+    case SIGSEGV:
+    case SIGBUS:
+      if (is_stack_exhaustion(info->si_addr)) {
+        report_fault(errors::STORAGE_ERROR("stack overflow"), write_to_descriptor);
+      }
+      report_fault(errors::PROGRAM_ERROR(signal_number == SIGBUS ? "bus error" : "invalid memory access"),
+                   write_to_descriptor);
+    default:
+      report_fault(errors::PROGRAM_ERROR("illegal instruction"), write_to_descriptor);
+  }
+}
+
+}  // namespace
+
+void install_fault_handler() noexcept {
+  record_stack_extent();
+
+  stack_t stack{};
+  stack.ss_sp = alternate_stack.data();
+  stack.ss_size = alternate_stack.size();
+  sigaltstack(&stack, nullptr);
+
+  struct sigaction action {};
+  action.sa_sigaction = on_fault;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  for (const int signal_number : {SIGSEGV, SIGBUS, SIGILL, SIGFPE}) {
+    sigaction(signal_number, &action, nullptr);
+  }
+}
+
+}  // namespace lifecycle

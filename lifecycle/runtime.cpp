@@ -1,0 +1,112 @@
+#include "lifecycle/runtime.h"
+
+#include <cstdlib>
+#include <exception>
+
+#include "console/text_file.h"
+#include "lifecycle/fault_handler.h"
+
+namespace lifecycle {
+
+std::int32_t exit_status = 0;
+
+namespace {
+
+struct command_line {
+  int count = 0;
+  char** arguments = nullptr;
+  char** environment = nullptr;
+};
+
+command_line recorded_command_line;
+bool shutdown_started = false;
+
+// Claims the shutdown; false when it has already begun.
+bool begin_shutdown() noexcept {
+  if (shutdown_started) {
+    return false;
+  }
+  shutdown_started = true;
+  return true;
+}
+
+template <typename Emit>
+void write_report(const errors::error& error, Emit emit) noexcept {
+  emit("\n");
+  emit("raised ");
+  emit(error.full_name());
+  if (!error.message().empty()) {
+    emit(" : ");
+    emit(error.message());
+  }
+  emit("\n");
+}
+
+}  // namespace
+
+void record_arguments(int count, char** arguments, char** environment) noexcept {
+  recorded_command_line = {count, arguments, environment};
+}
+
+void init_runtime() noexcept {
+  install_fault_handler();
+  console::set_up_standard_files();
+}
+
+void finalize_runtime() {
+  if (!begin_shutdown()) {
+    return;
+  }
+  std::exception_ptr first_failure;
+  while (console::text_file* file = console::first_open_file()) {
+    try {
+      console::close(*file);
+    } catch (const errors::error&) {
+      if (!first_failure) {
+        first_failure = std::current_exception();
+      }
+    }
+  }
+  if (first_failure) {
+    std::rethrow_exception(first_failure);
+  }
+}
+
+void last_chance_handler(const errors::error& error) noexcept {
+  try {
+    finalize_runtime();
+  } catch (const errors::error&) {
+    // A line end that could not be written matters less than the report of
+    // the error that ended the run.
+  }
+  write_report(error, to_stderr);
+  std::exit(1);
+}
+
+void to_stderr(std::string_view text) noexcept {
+  for (const char ch : text) {
+    if (ch != '\r') {
+      std::fputc(ch, stderr);
+    }
+  }
+}
+
+void report_fault(const errors::error& fault, raw_writer write) noexcept {
+  if (begin_shutdown()) {
+    for (const console::text_file* file = console::first_open_file(); file != nullptr; file = file->next_open) {
+      if (file->mode != console::file_mode::IN_FILE && file->col != 1) {
+        write(file->stream, "\n");
+      }
+    }
+  }
+  write_report(fault, [write](std::string_view text) {
+    while (!text.empty()) {
+      const std::size_t kept = text.find('\r');
+      write(stderr, text.substr(0, kept));
+      text.remove_prefix(kept == std::string_view::npos ? text.size() : kept + 1);
+    }
+  });
+  std::_Exit(1);
+}
+
+}  // namespace lifecycle

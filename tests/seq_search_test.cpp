@@ -1,0 +1,80 @@
+#include "search/seq_search.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+#include "errors/error_kinds.h"
+
+namespace {
+
+using seq_search::integer_array;
+using seq_search::sequential_search;
+
+struct search_case {
+  const char* name;
+  std::vector<std::int32_t> elements;
+  std::int32_t lower;
+  std::int32_t upper;
+  std::int32_t value;
+  std::int32_t expected;
+};
+
+class sequential_search_cases : public testing::TestWithParam<search_case> {};
+
+TEST_P(sequential_search_cases, returns_first_match_in_callers_numbering) {
+  const search_case& c = GetParam();
+  const integer_array list(c.elements, c.lower, c.upper);
+  EXPECT_EQ(sequential_search(list, c.value), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    table, sequential_search_cases,
+    testing::Values(search_case{"empty", {}, 1, 0, 5, 0},
+                    search_case{"upper_far_below_lower", {}, 5, 2, 5, 0},
+                    search_case{"duplicates_give_first", {8, 15, 15}, 1, 3, 15, 2},
+                    search_case{"first_element", {8, 15, 15}, 1, 3, 8, 1},
+                    search_case{"last_element", {8, 15, 42}, 1, 3, 42, 3},
+                    search_case{"no_match", {8, 15, 42}, 1, 3, 7, 0},
+                    search_case{"indexed_from_five", {1, 2, 3}, 5, 7, 2, 6},
+                    search_case{"lower_bound_zero_match_reads_as_none", {9, 9}, 0, 1, 9, 0},
+                    search_case{"most_negative_value", {0, INT32_MIN}, 1, 2, INT32_MIN, 2},
+                    search_case{"zero_value", {3, 0}, 1, 2, 0, 2},
+                    search_case{"largest_value", {INT32_MAX}, 1, 1, INT32_MAX, 1},
+                    search_case{"full_list_match_at_ten", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 1, 10, 9, 10},
+                    search_case{"upper_bound_at_int_max_no_match", {1, 2, 3}, INT32_MAX - 2, INT32_MAX, 4, 0},
+                    search_case{"upper_bound_at_int_max_match_last", {1, 2, 3}, INT32_MAX - 2, INT32_MAX, 3,
+                                INT32_MAX}),
+    [](const testing::TestParamInfo<search_case>& param_info) { return param_info.param.name; });
+
+TEST(sequential_search, reads_nothing_outside_the_view) {
+  // The neighbours of the view hold the value; a scan that strays finds them.
+  const std::vector<std::int32_t> storage{7, 1, 2, 7};
+  const integer_array middle(std::span<const std::int32_t>(storage).subspan(1, 2), 1, 2);
+  EXPECT_EQ(sequential_search(middle, 7), 0);
+  const integer_array empty(std::span<const std::int32_t>(storage).subspan(1, 0), 1, 0);
+  EXPECT_EQ(sequential_search(empty, 7), 0);
+}
+
+TEST(sequential_search, negative_bounds_raise_constraint_error_with_range_check_message) {
+  const std::vector<std::int32_t> none;
+  const std::vector<std::int32_t> three{1, 2, 3};
+  struct bad_bounds {
+    std::span<const std::int32_t> elements;
+    std::int32_t lower;
+    std::int32_t upper;
+  };
+  for (const bad_bounds& b : {bad_bounds{none, -1, -2}, bad_bounds{three, -1, 1}, bad_bounds{none, 0, -1},
+                              bad_bounds{none, 3, -5}}) {
+    try {
+      (void)sequential_search(integer_array(b.elements, b.lower, b.upper), 1);
+      ADD_FAILURE() << "no error for bounds " << b.lower << ".." << b.upper;
+    } catch (const errors::CONSTRAINT_ERROR& error) {
+      EXPECT_THAT(std::string(error.message()), testing::MatchesRegex("seq_search\\.cpp:[0-9]+ range check failed"));
+    }
+  }
+}
+
+}  // namespace
