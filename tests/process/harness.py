@@ -1,0 +1,65 @@
+"""Runs the built search_driver (or a probe program) as a real process.
+
+SEARCH_DRIVER names the program: a path, or a command line such as
+"wine /path/search_driver.exe" (split with shlex). SEARCH_DRIVER_LINE_END is
+the line end the program's output files receive: "\n" (the default) or
+"\r\n" where the C run time writes every line feed as CR LF.
+"""
+
+import os
+import shlex
+import subprocess
+import tempfile
+from dataclasses import dataclass
+
+LINE_END = os.environ.get("SEARCH_DRIVER_LINE_END", "\n").encode().decode("unicode_escape").encode()
+DEFAULT_TIMEOUT = 60
+
+
+def program_command(name="SEARCH_DRIVER"):
+    value = os.environ.get(name)
+    if not value:
+        raise RuntimeError(f"{name} is not set; run the tests through ctest")
+    return shlex.split(value)
+
+
+def probe_command(probe):
+    """The command of a probe program built beside the tests (in PROBES_DIR)."""
+    return [os.path.join(os.environ["PROBES_DIR"], probe)]
+
+
+def lines(text):
+    """Expected output bytes: `text` (str or bytes) with each LF as the platform writes it."""
+    if isinstance(text, str):
+        text = text.encode("latin-1")
+    return text.replace(b"\n", LINE_END)
+
+
+@dataclass
+class Run:
+    stdout: bytes
+    stderr: bytes
+    status: int
+
+
+def run(stdin_bytes, stdin_kind="pipe", command=None, timeout=DEFAULT_TIMEOUT, args=()):
+    """Runs the program once with `stdin_bytes` as its standard input.
+
+    stdin_kind "pipe" feeds a pipe (closed after the bytes, so the program
+    then meets end of input); "file" gives it a regular file. Standard output
+    and standard error are regular files, read back after the run.
+    """
+    command = list(command or program_command()) + list(args)
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        if stdin_kind == "file":
+            with tempfile.TemporaryFile() as source:
+                source.write(stdin_bytes)
+                source.seek(0)
+                completed = subprocess.run(command, stdin=source, stdout=out, stderr=err, timeout=timeout)
+        elif stdin_kind == "pipe":
+            completed = subprocess.run(command, input=stdin_bytes, stdout=out, stderr=err, timeout=timeout)
+        else:
+            raise ValueError(stdin_kind)
+        out.seek(0)
+        err.seek(0)
+        return Run(out.read(), err.read(), completed.returncode)
