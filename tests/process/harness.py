@@ -4,6 +4,10 @@ SEARCH_DRIVER names the program: a path, or a command line such as
 "wine /path/search_driver.exe" (split with shlex). SEARCH_DRIVER_LINE_END is
 the line end the program's output files receive: "\n" (the default) or
 "\r\n" where the C run time writes every line feed as CR LF.
+SEARCH_DRIVER_TARGET is "linux" (the default) or "windows"; tests that only
+make sense on one platform (a pseudo-terminal, /dev/full, signals) skip on
+the other. PROBES_DIR holds the probe programs; PROGRAM_LAUNCHER (for example
+"wine") and PROGRAM_SUFFIX (for example ".exe") say how to start them.
 """
 
 import os
@@ -13,6 +17,7 @@ import tempfile
 from dataclasses import dataclass
 
 LINE_END = os.environ.get("SEARCH_DRIVER_LINE_END", "\n").encode().decode("unicode_escape").encode()
+TARGET = os.environ.get("SEARCH_DRIVER_TARGET", "linux")
 DEFAULT_TIMEOUT = 60
 
 
@@ -25,7 +30,9 @@ def program_command(name="SEARCH_DRIVER"):
 
 def probe_command(probe):
     """The command of a probe program built beside the tests (in PROBES_DIR)."""
-    return [os.path.join(os.environ["PROBES_DIR"], probe)]
+    launcher = shlex.split(os.environ.get("PROGRAM_LAUNCHER", ""))
+    suffix = os.environ.get("PROGRAM_SUFFIX", "")
+    return launcher + [os.path.join(os.environ["PROBES_DIR"], probe + suffix)]
 
 
 def lines(text):
