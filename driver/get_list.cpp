@@ -2,18 +2,11 @@
 
 #include "console/integer_input.h"
 #include "console/io_errors.h"
-#include "console/text_input.h"
 #include "console/text_output.h"
-#include "driver/data_error_message.h"
+#include "driver/data_error.h"
 #include "errors/error_kinds.h"
 
 namespace driver {
-
-void report_data_error(discard_buffer& item) {
-  [[maybe_unused]] const std::int32_t size = console::get_line(item);
-  console::put(data_error_message);
-  console::new_line(1);
-}
 
 namespace {
 

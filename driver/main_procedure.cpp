@@ -6,7 +6,7 @@
 #include "console/integer_input.h"
 #include "console/io_errors.h"
 #include "console/text_output.h"
-#include "driver/data_error_message.h"
+#include "driver/data_error.h"
 #include "driver/get_list.h"
 #include "search/seq_search.h"
 

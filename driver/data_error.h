@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace driver {
@@ -10,7 +11,9 @@ inline constexpr std::string_view data_error_message = "Data Error: that is not 
 // Scratch space into which the rest of a bad line is read and thrown away.
 using discard_buffer = std::array<char, 9999>;
 
-// Throws away the rest of the offending line, then says why.
+// The handler of every rejected answer: throws away the rest of the offending
+// line (at most item.size() characters of it), then writes the message and a
+// line feed. END_ERROR from the discard passes through before anything is written.
 void report_data_error(discard_buffer& item);
 
 }  // namespace driver

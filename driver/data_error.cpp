@@ -1,0 +1,14 @@
+#include "driver/data_error.h"
+
+#include "console/text_input.h"
+#include "console/text_output.h"
+
+namespace driver {
+
+void report_data_error(discard_buffer& item) {
+  [[maybe_unused]] const std::int32_t size = console::get_line(item);
+  console::put(data_error_message);
+  console::new_line(1);
+}
+
+}  // namespace driver
