@@ -8,9 +8,12 @@ SEARCH_DRIVER_TARGET is "linux" (the default) or "windows"; tests that only
 make sense on one platform (a pseudo-terminal, /dev/full, signals) skip on
 the other. PROBES_DIR holds the probe programs; PROGRAM_LAUNCHER (for example
 "wine") and PROGRAM_SUFFIX (for example ".exe") say how to start them.
+SEARCH_DRIVER_TIMEOUT (seconds, default 60) bounds each run and each wait for
+output; a slow launcher such as Wine may need more.
 """
 
 import os
+import re
 import shlex
 import subprocess
 import tempfile
@@ -18,7 +21,7 @@ from dataclasses import dataclass
 
 LINE_END = os.environ.get("SEARCH_DRIVER_LINE_END", "\n").encode().decode("unicode_escape").encode()
 TARGET = os.environ.get("SEARCH_DRIVER_TARGET", "linux")
-DEFAULT_TIMEOUT = 60
+DEFAULT_TIMEOUT = float(os.environ.get("SEARCH_DRIVER_TIMEOUT", "60"))
 
 
 def program_command(name="SEARCH_DRIVER"):
@@ -40,6 +43,15 @@ def lines(text):
     if isinstance(text, str):
         text = text.encode("latin-1")
     return text.replace(b"\n", LINE_END)
+
+
+def report_pattern(full_name):
+    """Regex (bytes) for the whole standard error of a run ended by an uncaught
+    error of kind `full_name` whose message is a location tag: the base name
+    of a source file, ":" and a line number."""
+    end = re.escape(LINE_END)
+    tag = rb"[\w.+-]+:[0-9]+"
+    return re.compile(rb"\A" + end + b"raised " + re.escape(full_name.encode()) + b" : " + tag + end + rb"\Z")
 
 
 @dataclass
