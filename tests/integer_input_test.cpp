@@ -1,0 +1,273 @@
+#include "console/integer_input.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/io_errors.h"
+#include "console/text_file.h"
+#include "console/text_input.h"
+#include "errors/error_kinds.h"
+#include "tests/support/input_stream.h"
+#include "tests/support/integer_cases.h"
+
+namespace {
+
+using namespace std::string_view_literals;
+using test_support::buffering;
+using test_support::input_class;
+using test_support::input_stream;
+using test_support::integer_case;
+using test_support::integer_outcome;
+using test_support::rest;
+using test_support::source;
+
+// What one read did, in words, so that a mismatch shows both sides.
+std::string read_one(console::text_file& file) {
+  try {
+    return "value " + std::to_string(console::get_int(file));
+  } catch (const console::DATA_ERROR&) {
+    return "DATA_ERROR";
+  } catch (const console::END_ERROR&) {
+    return "END_ERROR";
+  } catch (const console::DEVICE_ERROR&) {
+    return "DEVICE_ERROR";
+  } catch (const errors::error& other) {
+    return "unexpected " + std::string(other.full_name());
+  }
+}
+
+std::string expected_result(const integer_case& c) {
+  switch (c.outcome) {
+    case integer_outcome::value:
+      return "value " + std::to_string(c.value);
+    case integer_outcome::data_error:
+      return "DATA_ERROR";
+    case integer_outcome::end_error:
+      return "END_ERROR";
+  }
+  return "?";
+}
+
+std::string escaped(std::string_view text) {
+  std::string out;
+  for (const char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (ch == '\n') {
+      out += "\\n";
+    } else if (byte < 32 || byte > 126) {
+      constexpr std::string_view hex = "0123456789abcdef";
+      out += "\\x";
+      out += hex[byte / 16];
+      out += hex[byte % 16];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+struct table_row {
+  integer_case c;
+  source kind;
+  std::size_t index;  // in the table
+};
+
+void PrintTo(const table_row& row, std::ostream* out) {
+  *out << "row " << row.index << " on " << name(row.kind) << ": \"" << escaped(row.c.input) << "\"";
+}
+
+bool applies(const integer_case& c, source kind) {
+  switch (c.only_on) {
+    case input_class::any:
+      return true;
+    case input_class::regular_file:
+      return kind == source::regular_file;
+    case input_class::not_regular_file:
+      return kind != source::regular_file;
+  }
+  return false;
+}
+
+// The rows of the table on a pipe and on a regular file, leaving out those
+// whose input holds any of `left_out`.
+std::vector<table_row> rows_on_pipes_and_files(std::string_view left_out = {}) {
+  std::vector<table_row> rows;
+  for (const source kind : {source::pipe, source::regular_file}) {
+    for (std::size_t i = 0; i < test_support::integer_cases.size(); ++i) {
+      const integer_case& c = test_support::integer_cases[i];
+      if (applies(c, kind) && c.input.find_first_of(left_out) == std::string_view::npos) {
+        rows.push_back({test_support::integer_cases[i], kind, i});
+      }
+    }
+  }
+  return rows;
+}
+
+std::string row_name(const testing::TestParamInfo<table_row>& info) {
+  return std::string(name(info.param.kind)) + "_row" + std::to_string(info.param.index);
+}
+
+class integer_input_table : public testing::TestWithParam<table_row> {};
+
+TEST_P(integer_input_table, gives_the_value_or_error_and_leaves_exactly_the_rest_unread) {
+  const integer_case& c = GetParam().c;
+  input_stream input(GetParam().kind, c.input);
+  console::text_file& file = input.file();
+
+  EXPECT_EQ(read_one(file), expected_result(c));
+  const std::string unread = rest(file);
+  EXPECT_EQ(escaped(unread), escaped(c.unread));
+  if (c.unread.empty()) {
+    EXPECT_EQ(read_one(file), "END_ERROR");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, integer_input_table, testing::ValuesIn(rows_on_pipes_and_files()), row_name);
+
+// col counts every character consumed on the current line; the character
+// taken back is not consumed. Form feeds and CRs have tests of their own.
+class integer_input_counters : public testing::TestWithParam<table_row> {};
+
+TEST_P(integer_input_counters, count_lines_and_columns_of_what_was_consumed) {
+  const integer_case& c = GetParam().c;
+  input_stream input(GetParam().kind, c.input);
+  static_cast<void>(read_one(input.file()));
+
+  const std::string_view consumed = c.input.substr(0, c.input.size() - c.unread.size());
+  const std::size_t lines_ended =
+      static_cast<std::size_t>(std::count(consumed.begin(), consumed.end(), '\n'));
+  const std::size_t line_start =
+      consumed.rfind('\n') == std::string_view::npos ? 0 : consumed.rfind('\n') + 1;
+  EXPECT_EQ(input.file().line, 1 + lines_ended);
+  EXPECT_EQ(input.file().col, 1 + consumed.size() - line_start);
+  EXPECT_EQ(input.file().page, 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, integer_input_counters, testing::ValuesIn(rows_on_pipes_and_files("\f\r")),
+                         row_name);
+
+// On an unbuffered stream every read takes one byte from the descriptor, so
+// what the reader took beyond the literal can be seen: it is the one character
+// waiting in the C stream's push-back, and nothing more. (A CR LF pair is two
+// bytes in the descriptor but one character above it, so rows with CR are
+// left to the text input tests.)
+class integer_input_look_ahead : public testing::TestWithParam<table_row> {};
+
+TEST_P(integer_input_look_ahead, is_at_most_the_one_character_that_ended_the_literal) {
+  const integer_case& c = GetParam().c;
+  input_stream input(GetParam().kind, c.input, buffering::unbuffered);
+  static_cast<void>(read_one(input.file()));
+
+  const auto parts = take_unread_parts(input);
+  EXPECT_EQ(parts.held_by_layer, "");
+  EXPECT_EQ(escaped(parts.pushed_back), escaped(c.unread.substr(0, 1)));
+  EXPECT_EQ(escaped(parts.in_descriptor),
+            escaped(c.unread.substr(std::min<std::size_t>(1, c.unread.size()))));
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, integer_input_look_ahead, testing::ValuesIn(rows_on_pipes_and_files("\r")),
+                         row_name);
+
+// ---------------------------------------------------------------- beyond the table
+
+TEST(integer_input, counts_form_feeds_as_page_ends_only_on_a_regular_file) {
+  input_stream file_input(source::regular_file, "\n\f  7\n");
+  EXPECT_EQ(console::get_int(file_input.file()), 7);
+  EXPECT_EQ(file_input.file().page, 2U);
+  EXPECT_EQ(file_input.file().line, 1U);
+  EXPECT_EQ(file_input.file().col, 4U);
+
+  input_stream pipe_input(source::pipe, "\n\f  7\n");
+  EXPECT_THROW(static_cast<void>(console::get_int(pipe_input.file())), console::DATA_ERROR);
+  EXPECT_EQ(pipe_input.file().page, 1U);
+  EXPECT_EQ(pipe_input.file().line, 2U);
+  EXPECT_EQ(pipe_input.file().col, 1U);
+}
+
+TEST(integer_input, counts_cr_lf_as_one_line_end) {
+  input_stream input(source::pipe, "\r\n\r\n 42\r\n");
+  EXPECT_EQ(console::get_int(input.file()), 42);
+  EXPECT_EQ(input.file().line, 3U);
+  EXPECT_EQ(input.file().col, 4U);
+}
+
+TEST(integer_input, reads_successive_answers_from_one_stream) {
+  input_stream input(source::pipe, "1 2\n\n-3\t4");
+  console::text_file& file = input.file();
+  EXPECT_EQ(console::get_int(file), 1);
+  EXPECT_EQ(console::get_int(file), 2);
+  EXPECT_EQ(console::get_int(file), -3);
+  EXPECT_EQ(console::get_int(file), 4);
+  EXPECT_THROW(static_cast<void>(console::get_int(file)), console::END_ERROR);
+}
+
+// The dialogue's repair after a bad answer: the rest of the line is thrown
+// away and the next line is read afresh.
+TEST(integer_input, after_a_refused_literal_the_rest_of_its_line_can_be_discarded) {
+  input_stream input(source::pipe, "12easy 5\n7\n");
+  console::text_file& file = input.file();
+  EXPECT_THROW(static_cast<void>(console::get_int(file)), console::DATA_ERROR);
+  std::vector<char> item(9999);
+  const std::int32_t last = console::get_line(file, item);
+  EXPECT_EQ(std::string(item.data(), static_cast<std::size_t>(last)), "asy 5");
+  EXPECT_EQ(console::get_int(file), 7);
+}
+
+TEST(integer_input, get_reads_current_input_and_reports_a_value_out_of_range_as_data_error) {
+  input_stream input(source::pipe, "99999999999\n11\n");
+  console::text_file* const saved = console::current_input;
+  console::current_input = &input.file();
+  std::string first;
+  try {
+    first = "value " + std::to_string(console::get());
+  } catch (const console::DATA_ERROR&) {
+    first = "DATA_ERROR";
+  } catch (const errors::CONSTRAINT_ERROR&) {
+    first = "CONSTRAINT_ERROR";
+  }
+  const std::int32_t second = console::get();
+  console::current_input = saved;
+  EXPECT_EQ(first, "DATA_ERROR");
+  EXPECT_EQ(second, 11);
+}
+
+TEST(integer_input, a_refused_literal_raises_data_error_tagged_with_its_source_location) {
+  for (const std::string_view bad : {"abc\n"sv, "12easy\n"sv, "4294967296\n"sv, "16#F\n"sv}) {
+    input_stream input(source::pipe, bad);
+    try {
+      static_cast<void>(console::get_int(input.file()));
+      ADD_FAILURE() << "no DATA_ERROR for " << escaped(bad);
+    } catch (const console::DATA_ERROR& error) {
+      EXPECT_EQ(error.full_name(), "CONSOLE.DATA_ERROR");
+      EXPECT_THAT(std::string(error.message()), testing::MatchesRegex("integer_input\\.cpp:[1-9][0-9]*"))
+          << escaped(bad);
+    }
+  }
+}
+
+TEST(integer_input, passes_a_read_error_through_as_device_error) {
+  for (const std::string_view before_failure : {""sv, "  \n"sv, "12"sv, "16#F"sv, "-"sv}) {
+    input_stream input(source::failing_read, before_failure);
+    EXPECT_EQ(read_one(input.file()), "DEVICE_ERROR") << escaped(before_failure);
+  }
+}
+
+TEST(integer_input, checks_the_file_before_reading) {
+  console::text_file closed;
+  EXPECT_THROW(static_cast<void>(console::get_int(closed)), console::STATUS_ERROR);
+  input_stream input(source::pipe, "5\n");
+  input.file().mode = console::file_mode::OUT_FILE;
+  EXPECT_THROW(static_cast<void>(console::get_int(input.file())), console::MODE_ERROR);
+  input.file().mode = console::file_mode::IN_FILE;
+  EXPECT_EQ(rest(input.file()), "5\n");
+}
+
+}  // namespace

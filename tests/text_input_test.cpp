@@ -1,0 +1,500 @@
+#include "console/text_input.h"
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "console/io_errors.h"
+#include "console/text_file.h"
+#include "tests/support/input_stream.h"
+
+namespace {
+
+using namespace std::string_view_literals;
+using test_support::buffering;
+using test_support::input_stream;
+using test_support::rest;
+using test_support::source;
+
+constexpr std::size_t discard_buffer_size = 9999;
+
+struct counters {
+  std::uint32_t page;
+  std::uint32_t line;
+  std::uint32_t col;
+  friend bool operator==(const counters&, const counters&) = default;
+};
+
+counters counters_of(const console::text_file& file) { return {file.page, file.line, file.col}; }
+
+void PrintTo(const counters& c, std::ostream* out) {
+  *out << "page " << c.page << ", line " << c.line << ", col " << c.col;
+}
+
+// ---------------------------------------------------------------- getc, ungetc
+
+TEST(text_input_getc, delivers_every_byte_as_0_to_255_and_eof_only_at_the_end) {
+  input_stream input(source::pipe, "a\xff\0\n"sv);
+  console::text_file& file = input.file();
+  EXPECT_EQ(console::getc(file), 'a');
+  EXPECT_EQ(console::getc(file), 255);
+  EXPECT_EQ(console::getc(file), 0);
+  EXPECT_EQ(console::getc(file), '\n');
+  EXPECT_EQ(console::getc(file), EOF);
+  EXPECT_EQ(console::getc(file), EOF);
+  EXPECT_EQ(counters_of(file), (counters{1, 1, 1}));
+}
+
+TEST(text_input_ungetc, gives_back_the_character_just_read_and_takes_eof_as_nothing) {
+  input_stream input(source::pipe, "\xffz");
+  console::text_file& file = input.file();
+  const int first = console::getc(file);
+  console::ungetc(first, file);
+  EXPECT_EQ(console::getc(file), 255);
+  EXPECT_EQ(console::getc(file), 'z');
+  const int end = console::getc(file);
+  console::ungetc(end, file);
+  EXPECT_EQ(console::getc(file), EOF);
+  EXPECT_EQ(counters_of(file), (counters{1, 1, 1}));
+}
+
+TEST(text_input_getc, raises_device_error_when_the_stream_fails_to_read) {
+  input_stream input(source::failing_read, "ab");
+  console::text_file& file = input.file();
+  EXPECT_EQ(console::getc(file), 'a');
+  EXPECT_EQ(console::getc(file), 'b');
+  EXPECT_THROW(static_cast<void>(console::getc(file)), console::DEVICE_ERROR);
+}
+
+TEST(text_input_getc, raises_device_error_when_the_system_refuses_the_read) {
+  const int directory = ::open(".", O_RDONLY);
+  ASSERT_GE(directory, 0);
+  std::FILE* stream = ::fdopen(directory, "r");
+  ASSERT_NE(stream, nullptr);
+  console::text_file file;
+  file.stream = stream;
+  EXPECT_THROW(static_cast<void>(console::getc(file)), console::DEVICE_ERROR);
+  std::fclose(stream);
+}
+
+// ---------------------------------------------------------------- line ends
+
+struct translation_case {
+  std::string_view input;
+  std::string_view delivered;
+};
+
+class text_input_line_end_translation : public testing::TestWithParam<translation_case> {};
+
+TEST_P(text_input_line_end_translation, turns_cr_lf_into_lf_and_keeps_any_other_cr) {
+  input_stream input(source::pipe, GetParam().input);
+  EXPECT_EQ(rest(input.file()), GetParam().delivered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, text_input_line_end_translation,
+    testing::Values(translation_case{"\r\n", "\n"}, translation_case{"a\r\nb\r\n", "a\nb\n"},
+                    translation_case{"\r\n\r\n", "\n\n"}, translation_case{"\r\r\n", "\r\n"},
+                    translation_case{"\rx", "\rx"}, translation_case{"\r", "\r"},
+                    translation_case{"x\r", "x\r"}, translation_case{"\r\r\r", "\r\r\r"},
+                    translation_case{"\n\r", "\n\r"}, translation_case{"\n\r\r", "\n\r\r"}));
+
+// Telling a lone CR needs the character after it, which then waits in the C
+// stream's push-back; taking the CR back must not need a second slot there.
+TEST(text_input_line_end_translation, a_lone_cr_taken_back_reads_again_in_order) {
+  input_stream input(source::pipe, "\rxy", buffering::unbuffered);
+  console::text_file& file = input.file();
+  EXPECT_EQ(console::getc(file), '\r');
+  console::ungetc('\r', file);
+  EXPECT_EQ(console::getc(file), '\r');
+  console::ungetc('\r', file);
+  EXPECT_EQ(console::getc(file), '\r');
+  EXPECT_EQ(console::getc(file), 'x');
+  console::ungetc('x', file);
+  EXPECT_EQ(rest(file), "xy");
+}
+
+TEST(text_input_line_end_translation, a_lone_cr_taken_back_uses_one_c_library_push_back_slot) {
+  input_stream input(source::pipe, "\rxy", buffering::unbuffered);
+  EXPECT_EQ(console::getc(input.file()), '\r');
+  console::ungetc('\r', input.file());
+  const auto parts = take_unread_parts(input);
+  EXPECT_EQ(parts.held_by_layer, "\r");
+  EXPECT_EQ(parts.pushed_back, "x");
+  EXPECT_EQ(parts.in_descriptor, "y");
+}
+
+TEST(text_input_line_end_translation, a_cr_at_the_end_of_input_goes_back_into_the_stream) {
+  input_stream input(source::pipe, "\r", buffering::unbuffered);
+  EXPECT_EQ(console::getc(input.file()), '\r');
+  console::ungetc('\r', input.file());
+  EXPECT_EQ(console::getc(input.file()), '\r');
+  console::ungetc('\r', input.file());
+  const auto parts = take_unread_parts(input);
+  EXPECT_EQ(parts.held_by_layer, "");
+  EXPECT_EQ(parts.pushed_back, "\r");
+  EXPECT_EQ(parts.in_descriptor, "");
+}
+
+// ---------------------------------------------------------------- character get
+
+struct character_get_case {
+  source kind;
+  std::string_view input;
+  std::string_view returned;  // every character get returns before END_ERROR
+  counters after;             // once END_ERROR has been raised
+};
+
+class text_input_character_get : public testing::TestWithParam<character_get_case> {};
+
+TEST_P(text_input_character_get, passes_over_and_counts_terminators_up_to_end_error) {
+  const character_get_case& c = GetParam();
+  input_stream input(c.kind, c.input);
+  console::text_file& file = input.file();
+  std::string returned;
+  try {
+    for (;;) {
+      returned.push_back(static_cast<char>(console::get(file)));
+    }
+  } catch (const console::END_ERROR&) {
+  }
+  EXPECT_EQ(returned, c.returned);
+  EXPECT_EQ(counters_of(file), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, text_input_character_get,
+                         testing::Values(character_get_case{source::pipe, "", "", {1, 1, 1}},
+                                         character_get_case{source::pipe, "\n\n", "", {1, 3, 1}},
+                                         character_get_case{source::pipe, "\n\nA", "A", {1, 3, 2}},
+                                         character_get_case{source::pipe, " \r\n\t", " \t", {1, 2, 2}},
+                                         character_get_case{source::pipe, "\r\r\n", "\r", {1, 2, 1}},
+                                         character_get_case{source::pipe, "\xff\0"sv, "\xff\0"sv, {1, 1, 3}},
+                                         // On a pipe FF is an ordinary character.
+                                         character_get_case{source::pipe, "x\fy", "x\fy", {1, 1, 4}},
+                                         character_get_case{source::pipe, "a\n\f\fb\n", "a\f\fb", {1, 3, 1}},
+                                         // On a regular file FF starts a page and leaves col alone.
+                                         character_get_case{source::regular_file, "x\fy", "xy", {2, 1, 3}},
+                                         character_get_case{
+                                             source::regular_file, "a\n\f\fb\n", "ab", {3, 2, 1}},
+                                         character_get_case{source::regular_file, "a\n\n\f", "a", {2, 1, 1}}),
+                         [](const testing::TestParamInfo<character_get_case>& test) {
+                           return std::string(name(test.param.kind)) + "_" + std::to_string(test.index);
+                         });
+
+TEST(text_input_character_get, raises_device_error_when_the_stream_fails_to_read) {
+  input_stream input(source::failing_read, "\n");
+  EXPECT_THROW(static_cast<void>(console::get(input.file())), console::DEVICE_ERROR);
+  EXPECT_EQ(input.file().line, 2U);
+}
+
+// ---------------------------------------------------------------- get_line
+
+std::string stored(const std::vector<char>& item, std::int32_t last) {
+  return {item.data(), static_cast<std::size_t>(last)};
+}
+
+std::string line_of(std::size_t length) {
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i) {
+    text.push_back(static_cast<char>('a' + i % 26));
+  }
+  return text;
+}
+
+struct long_line_case {
+  std::size_t length;  // characters before the LF
+  std::int32_t last;
+  std::uint32_t line;
+  std::uint32_t col;
+  std::size_t unread_from_line;  // characters of the line, LF included, that stay unread
+};
+
+class text_input_get_line_long : public testing::TestWithParam<std::tuple<long_line_case, source>> {};
+
+TEST_P(text_input_get_line_long, stores_at_most_the_buffer_and_leaves_the_rest_of_the_line) {
+  const auto& [c, kind] = GetParam();
+  const std::string line = line_of(c.length) + "\n";
+  input_stream input(kind, line + "next\n");
+  std::vector<char> item(discard_buffer_size);
+
+  const std::int32_t last = console::get_line(input.file(), item);
+
+  EXPECT_EQ(last, c.last);
+  EXPECT_EQ(stored(item, last), line.substr(0, static_cast<std::size_t>(c.last)));
+  EXPECT_EQ(counters_of(input.file()), (counters{1, c.line, c.col}));
+  EXPECT_EQ(rest(input.file()), line.substr(line.size() - c.unread_from_line) + "next\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(around_the_buffer_size, text_input_get_line_long,
+                         testing::Combine(testing::Values(long_line_case{9998, 9998, 2, 1, 0},
+                                                          long_line_case{9999, 9999, 1, 10000, 1},
+                                                          long_line_case{10000, 9999, 1, 10000, 2}),
+                                          testing::Values(source::pipe, source::regular_file)),
+                         [](const auto& test) {
+                           return std::string(name(std::get<1>(test.param))) + "_" +
+                                  std::to_string(std::get<0>(test.param).length);
+                         });
+
+TEST(text_input_get_line, adds_the_buffer_length_to_col_when_the_buffer_fills) {
+  input_stream input(source::pipe, "xabcdefg\n");
+  console::text_file& file = input.file();
+  EXPECT_EQ(console::get(file), 'x');
+  std::vector<char> item(4);
+  EXPECT_EQ(console::get_line(file, item), 4);
+  EXPECT_EQ(stored(item, 4), "abcd");
+  EXPECT_EQ(counters_of(file), (counters{1, 1, 6}));
+  EXPECT_EQ(console::get_line(file, item), 3);
+  EXPECT_EQ(stored(item, 3), "efg");
+  EXPECT_EQ(counters_of(file), (counters{1, 2, 1}));
+}
+
+TEST(text_input_get_line, consumes_an_empty_rest_of_line_and_stores_nothing) {
+  input_stream input(source::pipe, "x\nnext\n");
+  console::text_file& file = input.file();
+  EXPECT_EQ(console::get(file), 'x');
+  std::vector<char> item(discard_buffer_size, '#');
+  EXPECT_EQ(console::get_line(file, item), 0);
+  EXPECT_EQ(item[0], '#');
+  EXPECT_EQ(counters_of(file), (counters{1, 2, 1}));
+  EXPECT_EQ(rest(file), "next\n");
+}
+
+TEST(text_input_get_line, leaves_the_positions_after_the_last_stored_one_alone) {
+  input_stream input(source::pipe, "ab\n");
+  std::vector<char> item(5, '#');
+  EXPECT_EQ(console::get_line(input.file(), item), 2);
+  EXPECT_EQ(std::string(item.begin(), item.end()), "ab###");
+}
+
+TEST(text_input_get_line, stores_every_character_other_than_lf_unchanged) {
+  const std::string_view line = "\r\f\0\xff\x7f\t a"sv;
+  for (const source kind : {source::pipe, source::regular_file}) {
+    input_stream input(kind, std::string(line) + "\n");
+    std::vector<char> item(discard_buffer_size);
+    const std::int32_t last = console::get_line(input.file(), item);
+    EXPECT_EQ(stored(item, last), line) << name(kind);
+  }
+}
+
+TEST(text_input_get_line, from_an_empty_buffer_reads_nothing_even_at_end_of_input) {
+  input_stream input(source::pipe, "");
+  std::span<char> empty;
+  EXPECT_EQ(console::get_line(input.file(), empty), 0);
+  input_stream more(source::pipe, "abc\n");
+  EXPECT_EQ(console::get_line(more.file(), empty), 0);
+  EXPECT_EQ(rest(more.file()), "abc\n");
+}
+
+TEST(text_input_get_line, ends_a_last_line_without_terminator_at_end_of_input) {
+  for (const source kind : {source::pipe, source::regular_file}) {
+    input_stream input(kind, "abc");
+    console::text_file& file = input.file();
+    std::vector<char> item(discard_buffer_size);
+    const std::int32_t last = console::get_line(file, item);
+    EXPECT_EQ(stored(item, last), "abc") << name(kind);
+    EXPECT_EQ(counters_of(file), (counters{1, 2, 1})) << name(kind);
+    EXPECT_THROW(static_cast<void>(console::get_line(file, item)), console::END_ERROR) << name(kind);
+    EXPECT_THROW(static_cast<void>(console::get(file)), console::END_ERROR) << name(kind);
+  }
+}
+
+TEST(text_input_get_line, at_end_of_input_raises_end_error_and_changes_nothing) {
+  input_stream input(source::pipe, "x");
+  console::text_file& file = input.file();
+  EXPECT_EQ(console::get(file), 'x');
+  std::vector<char> item(discard_buffer_size, '#');
+  std::int32_t size = 77;
+  EXPECT_THROW(size = console::get_line(file, item), console::END_ERROR);
+  EXPECT_EQ(size, 77);
+  EXPECT_EQ(item[0], '#');
+  EXPECT_EQ(counters_of(file), (counters{1, 1, 2}));
+}
+
+TEST(text_input_get_line, keeps_what_it_stored_before_a_read_error) {
+  input_stream input(source::failing_read, "ab");
+  std::vector<char> item(discard_buffer_size, '#');
+  std::int32_t size = 77;
+  EXPECT_THROW(size = console::get_line(input.file(), item), console::DEVICE_ERROR);
+  EXPECT_EQ(size, 77);
+  EXPECT_EQ(std::string(item.data(), 3), "ab#");
+}
+
+TEST(text_input_get_line, stores_a_form_feed_on_a_pipe) {
+  input_stream input(source::pipe, "ab\n\fcd\n");
+  console::text_file& file = input.file();
+  std::vector<char> item(discard_buffer_size);
+  EXPECT_EQ(console::get_line(file, item), 2);
+  EXPECT_EQ(counters_of(file), (counters{1, 2, 1}));
+  const std::int32_t last = console::get_line(file, item);
+  EXPECT_EQ(stored(item, last), "\fcd");
+  EXPECT_EQ(counters_of(file), (counters{1, 3, 1}));
+}
+
+TEST(text_input_get_line, on_a_regular_file_takes_a_form_feed_after_the_line_as_a_page_end) {
+  input_stream input(source::regular_file, "ab\n\fcd\n");
+  console::text_file& file = input.file();
+  std::vector<char> item(discard_buffer_size);
+  EXPECT_EQ(console::get_line(file, item), 2);
+  EXPECT_EQ(counters_of(file), (counters{2, 1, 1}));
+  EXPECT_EQ(rest(file), "cd\n");
+}
+
+TEST(text_input_get_line, on_a_regular_file_stores_a_form_feed_inside_the_line) {
+  input_stream input(source::regular_file, "a\fb\n");
+  console::text_file& file = input.file();
+  std::vector<char> item(discard_buffer_size);
+  const std::int32_t last = console::get_line(file, item);
+  EXPECT_EQ(stored(item, last), "a\fb");
+  EXPECT_EQ(counters_of(file), (counters{1, 2, 1}));
+}
+
+// A console cannot be read past the line end without waiting for the user;
+// only a regular file is.
+TEST(text_input_get_line, reads_no_character_past_the_lf_of_a_pipe) {
+  input_stream input(source::pipe, "ab\ncd", buffering::unbuffered);
+  std::vector<char> item(discard_buffer_size);
+  EXPECT_EQ(console::get_line(input.file(), item), 2);
+  const auto parts = take_unread_parts(input);
+  EXPECT_EQ(parts.pushed_back, "");
+  EXPECT_EQ(parts.in_descriptor, "cd");
+}
+
+TEST(text_input_get_line, reads_one_character_past_the_lf_of_a_regular_file_and_takes_it_back) {
+  input_stream input(source::regular_file, "ab\ncd", buffering::unbuffered);
+  std::vector<char> item(discard_buffer_size);
+  EXPECT_EQ(console::get_line(input.file(), item), 2);
+  const auto parts = take_unread_parts(input);
+  EXPECT_EQ(parts.held_by_layer, "");
+  EXPECT_EQ(parts.pushed_back, "c");
+  EXPECT_EQ(parts.in_descriptor, "d");
+}
+
+TEST(text_input_get_line, looking_past_the_lf_at_a_lone_cr_holds_one_c_library_push_back) {
+  input_stream input(source::regular_file, "ab\n\rcd", buffering::unbuffered);
+  std::vector<char> item(discard_buffer_size);
+  EXPECT_EQ(console::get_line(input.file(), item), 2);
+  const auto parts = take_unread_parts(input);
+  EXPECT_EQ(parts.held_by_layer, "\r");
+  EXPECT_EQ(parts.pushed_back, "c");
+  EXPECT_EQ(parts.in_descriptor, "d");
+}
+
+TEST(text_input_get_line, treats_cr_lf_as_one_line_end) {
+  for (const source kind : {source::pipe, source::regular_file}) {
+    input_stream input(kind, "ab\r\n\r\ncd\r\n");
+    console::text_file& file = input.file();
+    std::vector<char> item(discard_buffer_size);
+    EXPECT_EQ(console::get_line(file, item), 2) << name(kind);
+    EXPECT_EQ(console::get_line(file, item), 0) << name(kind);
+    const std::int32_t last = console::get_line(file, item);
+    EXPECT_EQ(stored(item, last), "cd") << name(kind);
+    EXPECT_EQ(counters_of(file), (counters{1, 4, 1})) << name(kind);
+    EXPECT_EQ(rest(file), "") << name(kind);
+  }
+}
+
+TEST(text_input_get_line, stores_a_cr_not_followed_by_lf) {
+  input_stream input(source::pipe, "a\rb\r\r\nc\r");
+  console::text_file& file = input.file();
+  std::vector<char> item(discard_buffer_size);
+  std::int32_t last = console::get_line(file, item);
+  EXPECT_EQ(stored(item, last), "a\rb\r");
+  last = console::get_line(file, item);
+  EXPECT_EQ(stored(item, last), "c\r");
+}
+
+TEST(text_input_get_line, without_a_file_reads_current_input) {
+  input_stream input(source::pipe, "ab\ncd\n");
+  console::text_file* const saved = console::current_input;
+  console::current_input = &input.file();
+  std::vector<char> item(discard_buffer_size);
+  const std::int32_t last = console::get_line(item);
+  console::current_input = saved;
+  EXPECT_EQ(stored(item, last), "ab");
+  EXPECT_EQ(rest(input.file()), "cd\n");
+}
+
+// ---------------------------------------------------------------- file checks
+
+TEST(text_input_file_checks, a_file_that_is_not_open_raises_status_error) {
+  console::text_file closed;
+  std::vector<char> item(4);
+  EXPECT_THROW(static_cast<void>(console::get(closed)), console::STATUS_ERROR);
+  EXPECT_THROW(static_cast<void>(console::get_line(closed, item)), console::STATUS_ERROR);
+  EXPECT_THROW(static_cast<void>(console::get_line(closed, std::span<char>{})), console::STATUS_ERROR);
+}
+
+TEST(text_input_file_checks, only_in_and_inout_files_are_readable) {
+  for (const auto mode : {console::file_mode::OUT_FILE, console::file_mode::APPEND_FILE}) {
+    input_stream input(source::pipe, "ab\n");
+    input.file().mode = mode;
+    std::vector<char> item(4);
+    EXPECT_THROW(static_cast<void>(console::get(input.file())), console::MODE_ERROR);
+    EXPECT_THROW(static_cast<void>(console::get_line(input.file(), item)), console::MODE_ERROR);
+    EXPECT_THROW(static_cast<void>(console::get_line(input.file(), std::span<char>{})), console::MODE_ERROR);
+    input.file().mode = console::file_mode::IN_FILE;
+    EXPECT_EQ(rest(input.file()), "ab\n");
+  }
+  input_stream input(source::pipe, "ab\n");
+  input.file().mode = console::file_mode::INOUT_FILE;
+  EXPECT_EQ(console::get(input.file()), 'a');
+  std::vector<char> item(4);
+  EXPECT_EQ(console::get_line(input.file(), item), 1);
+}
+
+TEST(text_input_file_checks, an_input_file_is_listed_while_open_and_unlisted_by_close) {
+  console::text_file* const before = console::first_open_file();
+  {
+    input_stream input(source::pipe, "ab\n");
+    EXPECT_EQ(console::first_open_file(), &input.file());
+    EXPECT_EQ(input.file().next_open, before);
+    console::close(input.file());
+    EXPECT_EQ(console::first_open_file(), before);
+    EXPECT_EQ(input.file().stream, nullptr);
+    EXPECT_THROW(static_cast<void>(console::get(input.file())), console::STATUS_ERROR);
+  }
+  EXPECT_EQ(console::first_open_file(), before);
+}
+
+// Only the uncaught-error report shows these, and it must name the raising
+// statement without the build machine's directories.
+TEST(text_input_errors, carry_the_source_file_and_line_that_raised_them) {
+  const auto location_tag = testing::MatchesRegex("[a-z_]+\\.cpp:[1-9][0-9]*");
+  std::vector<char> item(4);
+  input_stream empty(source::pipe, "");
+  try {
+    static_cast<void>(console::get_line(empty.file(), item));
+    ADD_FAILURE() << "no END_ERROR";
+  } catch (const console::END_ERROR& error) {
+    EXPECT_EQ(error.full_name(), "CONSOLE.END_ERROR");
+    EXPECT_THAT(std::string(error.message()), location_tag);
+  }
+  input_stream failing(source::failing_read, "");
+  try {
+    static_cast<void>(console::get_line(failing.file(), item));
+    ADD_FAILURE() << "no DEVICE_ERROR";
+  } catch (const console::DEVICE_ERROR& error) {
+    EXPECT_EQ(error.full_name(), "CONSOLE.DEVICE_ERROR");
+    EXPECT_THAT(std::string(error.message()), location_tag);
+  }
+  console::text_file closed;
+  try {
+    static_cast<void>(console::get(closed));
+    ADD_FAILURE() << "no STATUS_ERROR";
+  } catch (const console::STATUS_ERROR& error) {
+    EXPECT_EQ(error.full_name(), "CONSOLE.STATUS_ERROR");
+    EXPECT_THAT(std::string(error.message()), location_tag);
+  }
+}
+
+}  // namespace
