@@ -72,66 +72,109 @@ void store_char(text_file& file, int ch, literal_buffer& buffer) noexcept {
   }
 }
 
-void load_skip(text_file& file) {
-  int ch = 0;
-  do {
-    ch = get(file);
-  } while (ch == ' ' || ch == '\t');
-  ungetc(ch, file);
-  --file.col;
-}
+// The input of one load. A character that a step reads and does not take is
+// handed to the next step, which is what pushing it back and reading it again
+// would give it; only the character that ends the literal goes back into the
+// stream (finish). So the input consumed and left unread is the same, at one
+// push-back per read instead of one per step. End of input is not held: the
+// next step reads again, as it would after taking back EOF.
+class load_input {
+ public:
+  explicit load_input(text_file& file) noexcept : file_(file) {}
+
+  [[nodiscard]] text_file& file() noexcept { return file_; }
+
+  [[nodiscard]] int next() {
+    if (held_ == nothing_held) {
+      return getc(file_);
+    }
+    const int ch = held_;
+    held_ = nothing_held;
+    return ch;
+  }
+
+  // After next() has given a digit nothing is held until hand_on, and the
+  // digit was the last character read: the reads of a run of digits go
+  // straight to the stream.
+  [[nodiscard]] int next_in_run() { return detail::getc_in_run(file_); }
+
+  void hand_on(int ch) noexcept { held_ = ch == EOF ? nothing_held : ch; }
+
+  void finish() {
+    if (held_ != nothing_held) {
+      const int ch = held_;
+      held_ = nothing_held;
+      ungetc(ch, file_);
+    }
+  }
+
+ private:
+  static constexpr int nothing_held = -2;
+  text_file& file_;
+  int held_ = nothing_held;
+};
 
 // Takes the next character only when it is `accepted` or `alternative`.
-bool load(text_file& file, literal_buffer& buffer, int accepted, int alternative) {
-  const int ch = getc(file);
+bool load(load_input& input, literal_buffer& buffer, int accepted, int alternative) {
+  const int ch = input.next();
   if (ch != EOF && (ch == accepted || ch == alternative)) {
-    store_char(file, ch, buffer);
+    store_char(input.file(), ch, buffer);
     return true;
   }
-  ungetc(ch, file);
+  input.hand_on(ch);
   return false;
 }
 
 // A run of decimal digits; an underscore is taken only right after a digit.
-bool load_digits(text_file& file, literal_buffer& buffer) {
-  int ch = getc(file);
+bool load_digits(load_input& input, literal_buffer& buffer) {
+  int ch = input.next();
   if (!is_digit(ch)) {
-    ungetc(ch, file);
+    input.hand_on(ch);
     return false;
   }
   do {
-    store_char(file, ch, buffer);
-    ch = getc(file);
+    store_char(input.file(), ch, buffer);
+    ch = input.next_in_run();
   } while (is_digit(ch) || (ch == '_' && is_digit(buffer.last_stored())));
-  ungetc(ch, file);
+  input.hand_on(ch);
   return true;
 }
 
 // As load_digits with extended digits, but the run may be empty.
-void load_extended_digits(text_file& file, literal_buffer& buffer) {
-  int ch = getc(file);
+void load_extended_digits(load_input& input, literal_buffer& buffer) {
+  int ch = input.next();
   while (is_extended_digit(ch) || (ch == '_' && is_extended_digit(buffer.last_stored()))) {
-    store_char(file, ch, buffer);
-    ch = getc(file);
+    store_char(input.file(), ch, buffer);
+    ch = input.next_in_run();
   }
-  ungetc(ch, file);
+  input.hand_on(ch);
 }
 
-void load_integer(text_file& file, literal_buffer& buffer) {
-  load_skip(file);
-  load(file, buffer, '+', '-');
-  if (!load_digits(file, buffer)) {
+void load_literal(load_input& input, literal_buffer& buffer) {
+  load(input, buffer, '+', '-');
+  if (!load_digits(input, buffer)) {
     return;
   }
-  if (load(file, buffer, '#', ':')) {
+  if (load(input, buffer, '#', ':')) {
     const int mark = buffer.last_stored();
-    load_extended_digits(file, buffer);
-    load(file, buffer, mark, mark);
+    load_extended_digits(input, buffer);
+    load(input, buffer, mark, mark);
   }
-  if (load(file, buffer, 'E', 'e')) {
-    load(file, buffer, '+', '-');
-    load_digits(file, buffer);
+  if (load(input, buffer, 'E', 'e')) {
+    load(input, buffer, '+', '-');
+    load_digits(input, buffer);
   }
+}
+
+// Passes over blanks, tabs and terminators; the first other character goes
+// straight to the loader instead of back into the stream.
+void load_skip(load_input& input) { input.hand_on(skip_blanks(input.file())); }
+
+void load_integer(text_file& file, literal_buffer& buffer) {
+  load_input input(file);
+  load_skip(input);
+  load_literal(input, buffer);
+  input.finish();
 }
 
 // ---------------------------------------------------------------- scanning

@@ -21,7 +21,15 @@ inline constexpr bool c_library_translates_line_ends = false;
 [[nodiscard]] bool is_regular_file(std::FILE* stream) noexcept;
 
 // The program is single-threaded, so the stream operations take no locks.
-[[nodiscard]] int read_char(std::FILE* stream) noexcept;
+// read_char is called once per character read, so it is inline here rather
+// than a call into the platform file.
+[[nodiscard]] inline int read_char(std::FILE* stream) noexcept {
+#ifdef _WIN32
+  return _fgetc_nolock(stream);
+#else
+  return getc_unlocked(stream);
+#endif
+}
 [[nodiscard]] bool read_failed(std::FILE* stream) noexcept;
 [[nodiscard]] int unread_char(int ch, std::FILE* stream) noexcept;
 [[nodiscard]] int write_char(int ch, std::FILE* stream) noexcept;

@@ -12,8 +12,6 @@ bool is_regular_file(std::FILE* stream) noexcept {
   return descriptor >= 0 && fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
 }
 
-int read_char(std::FILE* stream) noexcept { return getc_unlocked(stream); }
-
 bool read_failed(std::FILE* stream) noexcept { return ferror_unlocked(stream) != 0; }
 
 int unread_char(int ch, std::FILE* stream) noexcept { return std::ungetc(ch, stream); }

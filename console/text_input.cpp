@@ -28,57 +28,71 @@ void unread_stream(int ch, text_file& file) {
   }
 }
 
+}  // namespace
+
 // CR LF becomes LF. Telling a lone CR needs the character after it; that one
 // goes back into the C stream's single push-back slot, and should the reader
-// then take back the CR itself, the CR waits here (holds_cr) instead of
-// needing a second slot the C library does not promise.
-int read_translating_line_ends(text_file& file) {
-  line_end_state& state = file.line_ends;
-  if (state.holds_cr) {
-    state.holds_cr = false;
-    return carriage_return;
-  }
-  const int ch = read_stream(file);
-  state.look_ahead_in_stream = false;
-  if (ch != carriage_return) {
-    return ch;
-  }
-  const int next = read_stream(file);
-  if (next == line_feed) {
-    return line_feed;
-  }
-  if (next != EOF) {
-    unread_stream(next, file);
-    state.look_ahead_in_stream = true;
-  }
+// then take back the CR itself, the CR waits in the layer (holds_cr) instead
+// of needing a second slot the C library does not promise. getc (inline)
+// handles every other character itself.
+
+int detail::getc_held_cr(text_file& file) noexcept {
+  file.line_ends.holds_cr = false;
   return carriage_return;
 }
 
-}  // namespace
-
-int getc(text_file& file) {
+int detail::getc_cr_or_end(text_file& file, int ch) {
+  if (ch == EOF && platform::read_failed(file.stream)) {
+    throw DEVICE_ERROR(errors::location_tag::here());
+  }
   if constexpr (platform::c_library_translates_line_ends) {
-    return read_stream(file);
+    return ch;
   } else {
-    return read_translating_line_ends(file);
+    line_end_state& state = file.line_ends;
+    state.look_ahead_in_stream = false;
+    if (ch != carriage_return) {
+      return ch;
+    }
+    const int next = read_stream(file);
+    if (next == line_feed) {
+      return line_feed;
+    }
+    if (next != EOF) {
+      unread_stream(next, file);
+      state.look_ahead_in_stream = true;
+    }
+    return carriage_return;
   }
 }
 
-void ungetc(int ch, text_file& file) {
-  if (ch == EOF) {
-    return;
-  }
-  if constexpr (!platform::c_library_translates_line_ends) {
-    line_end_state& state = file.line_ends;
-    assert(!state.holds_cr);
-    if (state.look_ahead_in_stream) {
-      assert(ch == carriage_return);
-      state.holds_cr = true;
-      return;
-    }
-  }
-  unread_stream(ch, file);
+void detail::ungetc_cr_with_look_ahead(int ch, text_file& file) noexcept {
+  assert(!file.line_ends.holds_cr);
+  assert(ch == carriage_return);
+  static_cast<void>(ch);
+  file.line_ends.holds_cr = true;
 }
+
+void detail::raise_unread_refused() { throw DEVICE_ERROR(errors::location_tag::here()); }
+
+namespace {
+
+// Counts a line terminator, or a page terminator on a regular file; false for
+// any other character.
+bool pass_terminator(text_file& file, int ch) noexcept {
+  if (ch == line_feed) {
+    ++file.line;
+    file.col = 1;
+    return true;
+  }
+  if (ch == form_feed && file.is_regular_file) {
+    ++file.page;
+    file.line = 1;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 int get(text_file& file) {
   check_readable(file);
@@ -87,14 +101,21 @@ int get(text_file& file) {
     if (ch == EOF) {
       throw END_ERROR(errors::location_tag::here());
     }
-    if (ch == line_feed) {
-      ++file.line;
-      file.col = 1;
-    } else if (ch == form_feed && file.is_regular_file) {
-      ++file.page;
-      file.line = 1;
-    } else {
+    if (!pass_terminator(file, ch)) {
       ++file.col;
+      return ch;
+    }
+  }
+}
+
+int skip_blanks(text_file& file) {
+  check_readable(file);
+  for (int ch = getc(file);; ch = detail::getc_in_run(file)) {
+    if (ch == ' ' || ch == '\t') {
+      ++file.col;
+    } else if (ch == EOF) {
+      throw END_ERROR(errors::location_tag::here());
+    } else if (!pass_terminator(file, ch)) {
       return ch;
     }
   }
@@ -118,7 +139,9 @@ std::int32_t get_line(text_file& file, std::span<char> item) {
       file.col += static_cast<std::uint32_t>(last);
       return static_cast<std::int32_t>(last);
     }
-    ch = getc(file);
+    // A lone CR leaves the character after it in the stream's push-back,
+    // which only getc itself accounts for.
+    ch = ch == carriage_return ? getc(file) : detail::getc_in_run(file);
     if (ch == EOF) {
       break;
     }

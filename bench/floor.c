@@ -1,0 +1,191 @@
+/* The floor for the session benchmark: the same dialogue as search_driver,
+ * with the least work the dialogue allows, so that bench/run can tell what
+ * search_driver's own machinery costs on top of it.
+ *
+ * It reads plain decimal answers only (sign and digits), one getc_unlocked
+ * per character, holding the one character of look-ahead in a variable. It
+ * makes the same write requests as search_driver, straight to descriptor 1
+ * (so standard output is unbuffered): one write per text, per line with its
+ * line feed, per integer field, and one single-byte write per line feed of a
+ * new_line. It is not a replacement for the program: underscores, based
+ * literals, exponents, page ends and CR LF are not handled. */
+
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+enum { no_look_ahead = -2, discard_capacity = 9999 };
+
+static int look_ahead = no_look_ahead;
+static int output_line_open = 0;
+
+/* Only the first read of an operation can find the look-ahead; the reads
+ * after it go straight to the stream. */
+static int first_char(void) {
+  if (look_ahead != no_look_ahead) {
+    const int ch = look_ahead;
+    look_ahead = no_look_ahead;
+    return ch;
+  }
+  return getc_unlocked(stdin);
+}
+
+static void write_out(const char* bytes, size_t length) {
+  if (write(1, bytes, length) != (ssize_t)length) {
+    exit(1);
+  }
+}
+
+static void put(const char* text) {
+  write_out(text, strlen(text));
+  output_line_open = 1;
+}
+
+static void put_line(const char* text) {
+  char block[513];
+  const size_t length = strlen(text);
+  memcpy(block, text, length);
+  block[length] = '\n';
+  write_out(block, length + 1);
+  output_line_open = 0;
+}
+
+static void new_line(int spacing) {
+  for (int i = 0; i < spacing; ++i) {
+    write_out("\n", 1);
+  }
+  output_line_open = 0;
+}
+
+static void put_int(int32_t value, int width) {
+  char image[12];
+  size_t at = sizeof image;
+  uint32_t magnitude = value < 0 ? 0U - (uint32_t)value : (uint32_t)value;
+  do {
+    image[--at] = (char)('0' + magnitude % 10U);
+    magnitude /= 10U;
+  } while (magnitude != 0);
+  if (value < 0) {
+    image[--at] = '-';
+  }
+  while ((int)(sizeof image - at) < width) {
+    image[--at] = ' ';
+  }
+  write_out(image + at, sizeof image - at);
+  output_line_open = 1;
+}
+
+static _Noreturn void end_of_input(void) {
+  if (output_line_open) {
+    write_out("\n", 1);
+  }
+  fputs("\nraised CONSOLE.END_ERROR\n", stderr);
+  exit(1);
+}
+
+/* 1 and the value in *result, or 0 for text that is not a plain decimal
+ * integer in 32 bits. The character that ends the number stays unread. */
+static int get_integer(int32_t* result) {
+  int ch = first_char();
+  while (ch == ' ' || ch == '\t' || ch == '\n') {
+    ch = getc_unlocked(stdin);
+  }
+  if (ch == EOF) {
+    end_of_input();
+  }
+  const int negative = ch == '-';
+  if (ch == '-' || ch == '+') {
+    ch = getc_unlocked(stdin);
+  }
+  if (ch < '0' || ch > '9') {
+    look_ahead = ch;
+    return 0;
+  }
+  uint64_t magnitude = 0;
+  do {
+    if (magnitude <= 0xFFFFFFFFU) {
+      magnitude = magnitude * 10U + (uint64_t)(ch - '0');
+    }
+    ch = getc_unlocked(stdin);
+  } while (ch >= '0' && ch <= '9');
+  look_ahead = ch;
+  if (magnitude > (negative ? 2147483648U : 2147483647U)) {
+    return 0;
+  }
+  *result = negative ? (int32_t)(0U - (uint32_t)magnitude) : (int32_t)magnitude;
+  return 1;
+}
+
+/* The rest of the line, at most discard_capacity characters of it. */
+static void discard_line(void) {
+  int ch = first_char();
+  if (ch == EOF) {
+    end_of_input();
+  }
+  for (int stored = 0; ch != '\n' && ch != EOF;) {
+    if (++stored == discard_capacity) {
+      return;
+    }
+    ch = getc_unlocked(stdin);
+  }
+}
+
+static void report_data_error(void) {
+  discard_line();
+  put("Data Error: that is not an integer. ");
+  new_line(1);
+}
+
+int main(void) {
+  int32_t list[10];
+  int32_t count = 0;
+  int32_t search_value = 0;
+
+  put_line("This program will create and search through a list.");
+  for (;;) {
+    put_line("Enter number of test elements (0-10).");
+    if (!get_integer(&count)) {
+      report_data_error();
+    } else if (count < 0 || count > 10) {
+      put("Constraint Error: ");
+      put_int(count, 4);
+      put(" is not in the range 0-10. ");
+      new_line(1);
+    } else {
+      break;
+    }
+  }
+  put_line("Enter the test elements, one per line.");
+  for (int32_t index = 0; index < count;) {
+    if (get_integer(&list[index])) {
+      ++index;
+    } else {
+      report_data_error();
+    }
+  }
+  for (;;) {
+    put("Input value for which to search: ");
+    if (get_integer(&search_value)) {
+      break;
+    }
+    report_data_error();
+  }
+  int32_t location = 0;
+  for (int32_t index = 0; index < count; ++index) {
+    if (list[index] == search_value) {
+      location = index + 1;
+      break;
+    }
+  }
+  if (location != 0) {
+    put("Search value found at location ");
+    put_int(location, 2);
+  } else {
+    put("Search value not found in list");
+  }
+  new_line(2);
+  put_line("This program has ended normally.");
+  return 0;
+}

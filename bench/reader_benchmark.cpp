@@ -1,0 +1,550 @@
+// The integer reader console::get_int against the usual ways of reading
+// integers from a C stream, on regular temporary files:
+//   plain: 10,000,000 random 32-bit integers in decimal, one per line;
+//   mix:   1,000,000 lines of the full syntax (signs, underscores, based
+//          literals, exponents), a tenth of them not integers, each of those
+//          thrown away with get_line as the dialogue does;
+//   rejected: 1,000,000 lines "abc", every answer rejected.
+// One iteration reads a whole file. Repetitions are interleaved at random, and
+// the table at the end gives the median rates and their ratios.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/integer_input.h"
+#include "console/io_errors.h"
+#include "console/text_file.h"
+#include "console/text_input.h"
+
+namespace {
+
+constexpr std::size_t plain_lines = 10'000'000;
+constexpr std::size_t mix_lines = 1'000'000;
+constexpr std::size_t rejected_lines = 1'000'000;
+
+struct workload {
+  std::string path;
+  std::size_t lines = 0;
+  std::int64_t sum = 0;  // of the integers, to check every reader got them all
+};
+
+std::vector<std::string>& files_to_remove() {
+  static std::vector<std::string> paths;
+  return paths;
+}
+
+void remove_files() {
+  for (const std::string& path : files_to_remove()) {
+    std::remove(path.c_str());
+  }
+}
+
+std::string write_temp_file(std::string_view tag, std::string_view content) {
+  const char* folder = std::getenv("TMPDIR");
+  std::string path =
+      std::string(folder != nullptr ? folder : "/tmp") + "/reader_benchmark." + std::string(tag) + ".XXXXXX";
+  const int descriptor = mkstemp(path.data());
+  if (descriptor < 0) {
+    std::perror("mkstemp");
+    std::exit(1);
+  }
+  files_to_remove().push_back(path);
+  std::size_t written = 0;
+  while (written < content.size()) {
+    const ssize_t done = write(descriptor, content.data() + written, content.size() - written);
+    if (done <= 0) {
+      std::perror("write");
+      std::exit(1);
+    }
+    written += static_cast<std::size_t>(done);
+  }
+  close(descriptor);
+  return path;
+}
+
+void append_number(std::string& text, std::int64_t value, int base = 10) {
+  std::array<char, 72> digits{};
+  const auto [end, status] = std::to_chars(digits.begin(), digits.end(), value, base);
+  text.append(digits.data(), end);
+}
+
+// Underscores between groups of `group` digits, counted from the right.
+void append_grouped(std::string& text, std::string_view digits, std::size_t group) {
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i != 0 && (digits.size() - i) % group == 0) {
+      text.push_back('_');
+    }
+    text.push_back(digits[i]);
+  }
+}
+
+std::uint32_t next(std::mt19937& random) { return static_cast<std::uint32_t>(random()); }
+
+void count_items(benchmark::State& state, std::size_t per_iteration) {
+  state.SetItemsProcessed(state.iterations() * static_cast<benchmark::IterationCount>(per_iteration));
+}
+
+std::string digits_of(std::uint64_t value, int base, bool lower_case) {
+  std::array<char, 72> digits{};
+  const auto [end, status] = std::to_chars(digits.begin(), digits.end(), value, base);
+  std::string text(digits.data(), end);
+  if (!lower_case) {
+    for (char& ch : text) {
+      if (ch >= 'a' && ch <= 'f') {
+        ch = static_cast<char>(ch - 'a' + 'A');
+      }
+    }
+  }
+  return text;
+}
+
+const workload& plain_file() {
+  static const workload file = [] {
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<std::int32_t> any(INT32_MIN, INT32_MAX);
+    workload made;
+    std::string text;
+    text.reserve(plain_lines * 12);
+    for (std::size_t i = 0; i < plain_lines; ++i) {
+      const std::int32_t value = any(random);
+      append_number(text, value);
+      text.push_back('\n');
+      made.sum += value;
+    }
+    made.lines = plain_lines;
+    made.path = write_temp_file("plain", text);
+    return made;
+  }();
+  return file;
+}
+
+// Each answer the dialogue could meet; the bad ones fail on their first read
+// and leave the rest of their line for get_line.
+const workload& mix_file() {
+  static const workload file = [] {
+    constexpr std::array<std::string_view, 8> bad = {"abc", "1__0", "16#FG#", "99999999999",
+                                                     "-",   "5e-3", "_7",     "2#102#"};
+    std::mt19937 random(4711);
+    workload made;
+    std::string text;
+    for (std::size_t i = 0; i < mix_lines; ++i) {
+      const std::uint32_t draw = next(random);
+      const bool negative = (draw & 1U) != 0;
+      const bool lower_case = (draw & 2U) != 0;
+      const std::string sign = negative ? "-" : ((draw & 4U) != 0 ? "+" : "");
+      std::int64_t magnitude = 0;
+      switch (draw % 100 / 10) {
+        case 0:
+          text.append(bad[(draw >> 8) % bad.size()]);
+          text.push_back('\n');
+          continue;
+        case 1:
+        case 2:
+        case 3:
+          magnitude = next(random) & 0x7FFFFFFFU;
+          text.append(sign);
+          append_number(text, magnitude);
+          break;
+        case 4:
+        case 5:
+          magnitude = next(random) & 0x7FFFFFFFU;
+          text.append(sign);
+          append_grouped(text, digits_of(static_cast<std::uint64_t>(magnitude), 10, true), 3);
+          break;
+        case 6:
+          magnitude = next(random) & 0x7FFFFFFFU;
+          text.append(sign + "16#");
+          append_grouped(text, digits_of(static_cast<std::uint64_t>(magnitude), 16, lower_case), 4);
+          text.push_back('#');
+          break;
+        case 7: {
+          magnitude = next(random) & 0xFFFFU;
+          text.append(sign + ((draw & 8U) != 0 ? "2:" : "8:"));
+          text.append(digits_of(static_cast<std::uint64_t>(magnitude), (draw & 8U) != 0 ? 2 : 8, true));
+          text.push_back(':');
+          break;
+        }
+        case 8: {
+          const std::int64_t mantissa = next(random) % 100000;
+          const std::uint32_t exponent = next(random) % 5;
+          magnitude = mantissa;
+          for (std::uint32_t k = 0; k < exponent; ++k) {
+            magnitude *= 10;
+          }
+          text.append(sign);
+          append_number(text, mantissa);
+          text.append(lower_case ? "e" : "E+");
+          append_number(text, exponent);
+          break;
+        }
+        default: {
+          const std::int64_t mantissa = next(random) % 4096;
+          const std::uint32_t exponent = next(random) % 3;
+          magnitude = mantissa;
+          for (std::uint32_t k = 0; k < exponent; ++k) {
+            magnitude *= 16;
+          }
+          text.append(sign + "16#" + digits_of(static_cast<std::uint64_t>(mantissa), 16, lower_case) + "#E");
+          append_number(text, exponent);
+          break;
+        }
+      }
+      text.push_back('\n');
+      made.sum += negative ? -magnitude : magnitude;
+    }
+    made.lines = mix_lines;
+    made.path = write_temp_file("mix", text);
+    return made;
+  }();
+  return file;
+}
+
+const workload& rejected_file() {
+  static const workload file = [] {
+    workload made;
+    std::string text;
+    for (std::size_t i = 0; i < rejected_lines; ++i) {
+      text.append("abc\n");
+    }
+    made.lines = rejected_lines;
+    made.path = write_temp_file("rejected", text);
+    return made;
+  }();
+  return file;
+}
+
+// A C stream on the file, at its start for every iteration.
+class input_stream {
+ public:
+  explicit input_stream(const std::string& path) : stream_(std::fopen(path.c_str(), "r")) {
+    if (stream_ == nullptr) {
+      std::perror(path.c_str());
+      std::exit(1);
+    }
+  }
+  input_stream(const input_stream&) = delete;
+  input_stream& operator=(const input_stream&) = delete;
+  ~input_stream() { std::fclose(stream_); }
+
+  std::FILE* rewound() {
+    std::rewind(stream_);
+    return stream_;
+  }
+
+ private:
+  std::FILE* stream_;
+};
+
+// The console record of an input file, as start-up makes it for standard input.
+console::text_file text_file_on(std::FILE* stream) {
+  console::text_file file;
+  file.stream = stream;
+  file.mode = console::file_mode::IN_FILE;
+  file.is_regular_file = true;
+  return file;
+}
+
+void finish(benchmark::State& state, const workload& file, std::int64_t sum) {
+  if (sum != file.sum) {
+    state.SkipWithError("the integers read do not add up to the integers written");
+  }
+  count_items(state, file.lines);
+}
+
+// ---------------------------------------------------------------- plain decimal
+
+void get_int_plain(benchmark::State& state) {
+  const workload& file = plain_file();
+  input_stream input(file.path);
+  std::int64_t sum = 0;
+  for (auto _ : state) {
+    console::text_file text = text_file_on(input.rewound());
+    sum = 0;
+    for (std::size_t i = 0; i < file.lines; ++i) {
+      sum += console::get_int(text);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  finish(state, file, sum);
+}
+
+void fscanf_plain(benchmark::State& state) {
+  const workload& file = plain_file();
+  input_stream input(file.path);
+  std::int64_t sum = 0;
+  for (auto _ : state) {
+    std::FILE* stream = input.rewound();
+    sum = 0;
+    for (std::size_t i = 0; i < file.lines; ++i) {
+      int value = 0;
+      if (std::fscanf(stream, "%d", &value) != 1) {
+        break;
+      }
+      sum += value;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  finish(state, file, sum);
+}
+
+// Standard input is the plain file (main), read by std::cin unsynchronised.
+void cin_plain(benchmark::State& state) {
+  const workload& file = plain_file();
+  std::int64_t sum = 0;
+  for (auto _ : state) {
+    std::cin.clear();
+    std::cin.seekg(0);
+    sum = 0;
+    for (std::size_t i = 0; i < file.lines; ++i) {
+      int value = 0;
+      if (!(std::cin >> value)) {
+        break;
+      }
+      sum += value;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  finish(state, file, sum);
+}
+
+void fgets_strtol_plain(benchmark::State& state) {
+  const workload& file = plain_file();
+  input_stream input(file.path);
+  std::int64_t sum = 0;
+  for (auto _ : state) {
+    std::FILE* stream = input.rewound();
+    std::array<char, 64> line{};
+    sum = 0;
+    for (std::size_t i = 0; i < file.lines; ++i) {
+      if (std::fgets(line.data(), static_cast<int>(line.size()), stream) == nullptr) {
+        break;
+      }
+      sum += std::strtol(line.data(), nullptr, 10);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  finish(state, file, sum);
+}
+
+// The least a reader of this file can do: one getc_unlocked per character, a
+// sign and digits, no checks.
+void getc_unlocked_loop_plain(benchmark::State& state) {
+  const workload& file = plain_file();
+  input_stream input(file.path);
+  std::int64_t sum = 0;
+  for (auto _ : state) {
+    std::FILE* stream = input.rewound();
+    sum = 0;
+    for (std::size_t i = 0; i < file.lines; ++i) {
+      int ch = getc_unlocked(stream);
+      const bool negative = ch == '-';
+      if (negative) {
+        ch = getc_unlocked(stream);
+      }
+      std::int64_t value = 0;
+      while (ch >= '0' && ch <= '9') {
+        value = value * 10 + (ch - '0');
+        ch = getc_unlocked(stream);
+      }
+      sum += negative ? -value : value;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  finish(state, file, sum);
+}
+
+// ---------------------------------------------------------------- full syntax
+
+// What the dialogue does with each answer: read it, or throw its line away.
+void get_int_mix(benchmark::State& state) {
+  const workload& file = mix_file();
+  input_stream input(file.path);
+  std::array<char, 9999> discarded{};
+  std::int64_t sum = 0;
+  for (auto _ : state) {
+    console::text_file text = text_file_on(input.rewound());
+    sum = 0;
+    for (std::size_t i = 0; i < file.lines; ++i) {
+      try {
+        sum += console::get_int(text);
+      } catch (const console::DATA_ERROR&) {
+        benchmark::DoNotOptimize(console::get_line(text, discarded));
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  finish(state, file, sum);
+}
+
+// Only the bytes of the same file, for scale: no reader can do less.
+void getc_unlocked_scan_mix(benchmark::State& state) {
+  const workload& file = mix_file();
+  input_stream input(file.path);
+  for (auto _ : state) {
+    std::FILE* stream = input.rewound();
+    std::size_t lines = 0;
+    for (int ch = getc_unlocked(stream); ch != EOF; ch = getc_unlocked(stream)) {
+      lines += ch == '\n' ? 1U : 0U;
+    }
+    benchmark::DoNotOptimize(lines);
+  }
+  count_items(state, file.lines);
+}
+
+// ---------------------------------------------------------------- rejection
+
+// One rejected answer: the failed read, its DATA_ERROR caught, the line thrown away.
+void get_int_rejected(benchmark::State& state) {
+  const workload& file = rejected_file();
+  input_stream input(file.path);
+  std::array<char, 9999> discarded{};
+  std::size_t rejected = 0;
+  for (auto _ : state) {
+    console::text_file text = text_file_on(input.rewound());
+    rejected = 0;
+    for (std::size_t i = 0; i < file.lines; ++i) {
+      try {
+        benchmark::DoNotOptimize(console::get_int(text));
+      } catch (const console::DATA_ERROR&) {
+        benchmark::DoNotOptimize(console::get_line(text, discarded));
+        ++rejected;
+      }
+    }
+  }
+  if (rejected != file.lines) {
+    state.SkipWithError("an answer was not rejected");
+  }
+  count_items(state, file.lines);
+}
+
+[[gnu::noinline]] void raise_data_error() { throw console::DATA_ERROR(errors::location_tag::here()); }
+
+// The bare cost of the error mechanism: one DATA_ERROR thrown and caught.
+void throw_catch_data_error(benchmark::State& state) {
+  for (auto _ : state) {
+    try {
+      raise_data_error();
+    } catch (const console::DATA_ERROR& error) {
+      benchmark::DoNotOptimize(error.message().size());
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(get_int_plain)->Name("plain/get_int")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(fscanf_plain)->Name("plain/fscanf")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(cin_plain)->Name("plain/cin")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(fgets_strtol_plain)->Name("plain/fgets_strtol")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(getc_unlocked_loop_plain)
+    ->Name("plain/getc_unlocked_loop")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(get_int_mix)->Name("mix/get_int")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(getc_unlocked_scan_mix)
+    ->Name("mix/getc_unlocked_scan")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(get_int_rejected)->Name("rejected/get_int")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(throw_catch_data_error)->Name("rejected/throw_catch")->Unit(benchmark::kNanosecond);
+
+// Keeps the median rate of each benchmark for the table of ratios.
+class ratio_reporter : public benchmark::ConsoleReporter {
+ public:
+  // Colours only on a terminal, so that a saved report is plain text.
+  ratio_reporter() : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_Defaults : OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const auto rate = run.counters.find("items_per_second");
+      if (rate == run.counters.end() || run.error_occurred) {
+        continue;
+      }
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+      if (median || single) {
+        rates_[run.run_name.function_name] = rate->second.value;
+      }
+    }
+  }
+
+  void print_ratios(std::ostream& out) const {
+    out << "\nmedian items/s and ratios\n";
+    print_group(out, "plain", "plain/get_int", "plain/getc_unlocked_loop");
+    print_group(out, "mix", "mix/get_int", "mix/getc_unlocked_scan");
+    print_group(out, "rejected", "rejected/get_int", "rejected/throw_catch");
+  }
+
+ private:
+  void print_group(std::ostream& out, std::string_view group, const std::string& subject,
+                   const std::string& reference) const {
+    const auto ours = rates_.find(subject);
+    const auto floor = rates_.find(reference);
+    for (const auto& [name, rate] : rates_) {
+      if (!name.starts_with(group)) {
+        continue;
+      }
+      std::array<char, 160> line{};
+      std::snprintf(line.data(), line.size(), "  %-28s %14.0f items/s  %7.1f ns/item", name.c_str(), rate,
+                    1e9 / rate);
+      out << line.data();
+      if (ours != rates_.end() && name != subject) {
+        std::snprintf(line.data(), line.size(), "   get_int is %.2fx as fast", ours->second / rate);
+        out << line.data();
+      }
+      if (floor != rates_.end() && name == subject) {
+        std::snprintf(line.data(), line.size(), "   %.2fx the time of %s", floor->second / rate,
+                      reference.c_str());
+        out << line.data();
+      }
+      out << '\n';
+    }
+  }
+
+  std::map<std::string, double> rates_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // std::cin reads the plain file as its standard input, unsynchronised with
+  // the C streams; this must happen before any standard stream is used.
+  if (std::freopen(plain_file().path.c_str(), "r", stdin) == nullptr) {
+    std::perror("freopen");
+    return 1;
+  }
+  std::ios_base::sync_with_stdio(false);
+  (void)mix_file();
+  (void)rejected_file();
+  std::atexit(remove_files);
+
+  // Defaults: several repetitions of every benchmark, interleaved at random so
+  // that load from elsewhere falls on all of them alike; medians reported.
+  std::vector<char*> arguments(argv, argv + argc);
+  std::string repetitions = "--benchmark_repetitions=7";
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  std::string aggregates = "--benchmark_report_aggregates_only=true";
+  arguments.insert(arguments.begin() + 1, {repetitions.data(), interleave.data(), aggregates.data()});
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
+  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) {
+    return 1;
+  }
+  ratio_reporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print_ratios(std::cout);
+  benchmark::Shutdown();
+  return 0;
+}
