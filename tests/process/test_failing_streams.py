@@ -1,0 +1,195 @@
+"""Standard streams that fail under the program: closed, full, a directory,
+a pipe nobody reads, and a write refused at each point of a whole run.
+
+Every such run must end by itself with exit status 1 and, where standard
+error can take it, the one-line report of CONSOLE.DEVICE_ERROR; standard
+output then holds what was written before the failure. A write to a pipe
+whose reader has gone is the exception: the program installs no signal
+handler, so SIGPIPE ends it by the platform's default action.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import unittest
+
+import harness
+
+NORMAL_INPUT = b"1\n2\n2\n"
+BANNER_AND_COUNT_QUESTION = b"This program will create and search through a list.\nEnter number of test elements (0-10).\n"
+DEVICE_ERROR_REPORT = harness.report_pattern("CONSOLE.DEVICE_ERROR")
+
+
+def without_leak_check(environment):
+    """Leak checking cannot run under ptrace, and a sanitizer build would
+    report that instead of the program's own status."""
+    options = environment.get("ASAN_OPTIONS", "")
+    environment["ASAN_OPTIONS"] = (options + ":" if options else "") + "detect_leaks=0"
+    return environment
+
+
+def run_with(command, stdin, stdout, stderr, stdin_bytes=None):
+    """Runs `command` to its end and returns its status; `stdin_bytes`, when
+    given, arrive through a pipe in place of `stdin`."""
+    completed = subprocess.run(
+        command,
+        stdin=None if stdin_bytes is not None else stdin,
+        stdout=stdout,
+        stderr=stderr,
+        input=stdin_bytes,
+        timeout=harness.DEFAULT_TIMEOUT,
+        env=without_leak_check(dict(os.environ)),
+    )
+    return completed.returncode
+
+
+def closing(descriptors, command):
+    """`command` started with the given standard descriptors closed."""
+    redirections = " ".join(f"{descriptor}>&-" if descriptor else "<&-" for descriptor in descriptors)
+    return ["sh", "-c", f'exec "$@" {redirections}', "sh"] + command
+
+
+@unittest.skipUnless(harness.TARGET == "linux", "needs Linux descriptors and devices")
+class FailingStandardStreams(unittest.TestCase):
+    def test_each_failing_stream_ends_with_device_error(self):
+        # name, command, standard input (None: the normal answers through a pipe),
+        # standard output, what standard output must hold (None: not readable),
+        # whether the report must be on standard error
+        program = harness.program_command()
+        with tempfile.TemporaryDirectory() as directory:
+            directory_descriptor = os.open(directory, os.O_RDONLY)
+            try:
+                cases = [
+                    ("standard output on /dev/full", program, None, "full", None, True),
+                    ("standard output closed", closing([1], program), None, "closed", None, True),
+                    ("standard input closed", closing([0], program), subprocess.DEVNULL, "file", BANNER_AND_COUNT_QUESTION, True),
+                    ("standard input a directory", program, directory_descriptor, "file",
+                     BANNER_AND_COUNT_QUESTION, True),
+                    ("standard output and standard error closed", closing([1, 2], program), None,
+                     "closed", None, False),
+                ]
+                for name, command, stdin, stdout_kind, expected_stdout, report in cases:
+                    with self.subTest(name), tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+                        stdin_bytes = NORMAL_INPUT if stdin is None else None
+                        if stdout_kind == "full":
+                            with open("/dev/full", "wb") as full:
+                                status = run_with(command, stdin, full, err, stdin_bytes)
+                        else:
+                            status = run_with(command, stdin, out, err, stdin_bytes)
+                        out.seek(0)
+                        err.seek(0)
+                        self.assertEqual(status, 1)
+                        if expected_stdout is not None:
+                            self.assertEqual(out.read(), harness.lines(expected_stdout))
+                        if report:
+                            self.assertRegex(err.read(), DEVICE_ERROR_REPORT)
+                        else:
+                            self.assertEqual(err.read(), b"")
+            finally:
+                os.close(directory_descriptor)
+
+    def test_a_pipe_without_reader_ends_the_run_by_sigpipe(self):
+        reading_end, writing_end = os.pipe()
+        os.close(reading_end)
+        try:
+            with tempfile.TemporaryFile() as err:
+                status = run_with(harness.program_command(), None, writing_end, err, NORMAL_INPUT)
+                err.seek(0)
+                self.assertEqual(status, -signal.SIGPIPE)
+                self.assertEqual(err.read(), b"")
+        finally:
+            os.close(writing_end)
+
+
+WRITE_LINE = re.compile(rb"^write\((\d+), .*\)\s+= (-?\d+)")
+
+
+def refused_elsewhere(trace):
+    """Whether the traced run had a write refused on a descriptor other
+    than standard output and standard error."""
+    for line in trace.splitlines():
+        match = WRITE_LINE.match(line)
+        if match and match.group(2) == b"-1" and match.group(1) not in (b"1", b"2"):
+            return True
+    return False
+
+
+@unittest.skipUnless(harness.TARGET == "linux", "needs strace")
+@unittest.skipUnless(shutil.which("strace"), "strace is not installed")
+class RefusedWrites(unittest.TestCase):
+    """Each write of a whole run refused in turn (strace's fault injection):
+    the failing write and everything after it are missing from standard
+    output, shutdown ends an unfinished line, and the report follows."""
+
+    RUNS = {
+        "match found": b"3\n8\n15\n15\n15\n",
+        "every message": b"many\n12\n1\nx7\n7\nseven\n9\n",
+    }
+
+    def setUp(self):
+        self.program = harness.program_command()
+        if len(self.program) != 1:
+            self.skipTest("counts the writes of the program itself, not of a launcher")
+
+    def traced(self, stdin_bytes, injection, trace_file="/dev/null"):
+        command = ["strace", "-qq", "-o", trace_file, "-e", "trace=write"]
+        if injection:
+            command += ["-e", f"inject=write:error=EIO:when={injection}"]
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            status = run_with(command + self.program, None, out, err, stdin_bytes)
+            out.seek(0)
+            err.seek(0)
+            return status, out.read(), err.read()
+
+    def writes_of_a_normal_run(self, stdin_bytes):
+        """The writes of the run, in order, as (descriptor, bytes). A sanitizer's
+        run-time may write to descriptors of its own between the program's."""
+        with tempfile.NamedTemporaryFile() as trace:
+            status, stdout, stderr = self.traced(stdin_bytes, None, trace.name)
+            self.assertEqual((status, stderr), (0, b""))
+            writes = []
+            at = 0
+            for line in trace.read().splitlines():
+                match = WRITE_LINE.match(line)
+                self.assertTrue(match, line)
+                descriptor, size = int(match.group(1)), int(match.group(2))
+                self.assertNotEqual(descriptor, 2, line)
+                writes.append((descriptor, stdout[at : at + size] if descriptor == 1 else b""))
+                at += size if descriptor == 1 else 0
+            self.assertEqual(at, len(stdout))
+            return writes
+
+    def test_every_write_refused_in_turn(self):
+        for name, stdin_bytes in self.RUNS.items():
+            writes = self.writes_of_a_normal_run(stdin_bytes)
+            chunks = []  # what standard output received before the refused write
+            for position, (descriptor, chunk) in enumerate(writes, start=1):
+                if descriptor != 1:
+                    continue
+                written = b"".join(chunks)
+                # Shutdown ends the line unless the last finished operation
+                # ended it. The result's two line feeds are one new_line(2), so
+                # when its second one is refused the line still counts as open.
+                second_of_two_line_feeds = chunk == b"\n" and chunks[-1:] == [b"\n"]
+                line_open = (written and not written.endswith(b"\n")) or second_of_two_line_feeds
+                line_end = b"\n" if line_open else b""
+                with self.subTest(run=name, refused_write=position):
+                    status, stdout, stderr = self.traced(stdin_bytes, position)
+                    self.assertEqual(status, 1)
+                    self.assertEqual(stdout, written + line_end)
+                    self.assertRegex(stderr, DEVICE_ERROR_REPORT)
+                with self.subTest(run=name, refused_from_write=position):
+                    # The line end at shutdown and the report are refused too.
+                    with tempfile.NamedTemporaryFile() as trace:
+                        status, stdout, stderr = self.traced(stdin_bytes, f"{position}+", trace.name)
+                        if refused_elsewhere(trace.read()):
+                            self.skipTest("a sanitizer's run-time writes too, and stops when that is refused")
+                    self.assertEqual((status, stdout, stderr), (1, written, b""))
+                chunks.append(chunk)
+
+
+if __name__ == "__main__":
+    unittest.main()
