@@ -1,0 +1,74 @@
+// Starts the run-time frame, then really faults, so that a test can see what
+// the fault handler makes of it.
+//
+//   fault_probe <fault> [prompt]
+//
+// <fault> is "null-write", "recursion" or "divide-by-zero". With "prompt", a
+// question without a line end is written first through the console layer.
+
+#include <cstdio>
+#include <string_view>
+
+#include "console/text_output.h"
+#include "errors/error_kinds.h"
+#include "lifecycle/runtime.h"
+
+namespace {
+
+// The compiler must not see through these: a fault that it can prove would
+// happen is undefined behaviour it may optimise away.
+int* volatile null_target = nullptr;
+volatile int numerator = 1;
+volatile int denominator = 0;
+volatile int sink = 0;
+volatile bool bottom_reached = false;
+
+void write_through_null() { *null_target = 42; }
+
+// Each frame keeps a live local and adds to the result of the call below it,
+// so the recursion can become neither a loop nor a tail call.
+int descend(int depth) {
+  volatile char frame[256];
+  frame[0] = static_cast<char>(depth);
+  if (bottom_reached) {
+    return frame[0];
+  }
+  return descend(depth + 1) + frame[0];
+}
+
+void divide_by_zero() { sink = numerator / denominator; }
+
+// Where a platform turns a fault into an error that propagates, it ends the
+// run the way it would end the program's: through main's handler.
+int fault(std::string_view which) {
+  if (which == "null-write") {
+    write_through_null();
+  } else if (which == "recursion") {
+    sink = descend(0);
+  } else if (which == "divide-by-zero") {
+    divide_by_zero();
+  } else {
+    std::fputs("fault_probe: unknown fault\n", stderr);
+    return 2;
+  }
+  std::fputs("fault_probe: no fault\n", stderr);
+  return 3;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs("usage: fault_probe null-write|recursion|divide-by-zero [prompt]\n", stderr);
+    return 2;
+  }
+  try {
+    lifecycle::init_runtime();
+    if (argc > 2 && std::string_view(argv[2]) == "prompt") {
+      console::put("Input value for which to search: ");
+    }
+    return fault(argv[1]);
+  } catch (const errors::error& error) {
+    lifecycle::last_chance_handler(error);
+  }
+}

@@ -1,0 +1,137 @@
+"""The run-time frame seen from outside: the report of an uncaught error or a
+processor fault on standard error, the line end that shutdown adds to an
+unfinished line on standard output, and the exit status.
+
+The probes (tests/probes) start the frame as the program does and then end
+the run on purpose: report_probe by raising an error through the program's
+own entry path, fault_probe by really faulting.
+"""
+
+import contextlib
+import subprocess
+import tempfile
+import unittest
+
+import harness
+
+PROMPT = b"Input value for which to search: "
+
+
+def report(full_name, message=b""):
+    """The report on standard error, as the platform writes it."""
+    text = b"\nraised " + full_name
+    if message:
+        text += b" : " + message
+    return harness.lines(text + b"\n")
+
+
+def letters(length):
+    return bytes(ord("a") + i % 26 for i in range(length))
+
+
+def run_merged(command, stdin_bytes=b""):
+    """Runs with standard output and standard error into one file, so the
+    order of what the two streams received shows."""
+    with tempfile.TemporaryFile() as both:
+        completed = subprocess.run(
+            command, input=stdin_bytes, stdout=both, stderr=both, timeout=harness.DEFAULT_TIMEOUT
+        )
+        both.seek(0)
+        return both.read(), completed.returncode
+
+
+@contextlib.contextmanager
+def bounded_stack(limit=8 * 1024 * 1024):
+    """Where the stack is unlimited, unbounded recursion would take gigabytes
+    before it faults; the child inherits a usual limit instead."""
+    try:
+        import resource
+    except ImportError:
+        yield
+        return
+    soft, hard = resource.getrlimit(resource.RLIMIT_STACK)
+    if soft != resource.RLIM_INFINITY:
+        yield
+        return
+    resource.setrlimit(resource.RLIMIT_STACK, (limit, hard))
+    try:
+        yield
+    finally:
+        resource.setrlimit(resource.RLIMIT_STACK, (soft, hard))
+
+
+class UncaughtErrorReport(unittest.TestCase):
+    def probe(self, mode, stdin_bytes=b"", stdin_kind="pipe"):
+        return harness.run(stdin_bytes, stdin_kind, command=harness.probe_command("report_probe"), args=[mode])
+
+    def test_report_forms(self):
+        cases = [
+            ("empty-message", report(b"CONSTRAINT_ERROR")),
+            ("carriage-returns", report(b"PROGRAM_ERROR", b"onetwo\nthree")),
+            ("line-feed", report(b"PROGRAM_ERROR", b"first line\nsecond line")),
+            ("long-message", report(b"STORAGE_ERROR", letters(200))),
+        ]
+        for mode, expected_stderr in cases:
+            with self.subTest(mode=mode):
+                result = self.probe(mode)
+                self.assertEqual(result.stderr, expected_stderr)
+                self.assertEqual(result.stdout, b"", "nothing to end on standard output")
+                self.assertEqual(result.status, 1)
+
+    def test_end_of_input_after_a_question_without_line_end(self):
+        expected_stderr = harness.report_pattern("CONSOLE.END_ERROR")
+        for stdin_kind in ("pipe", "file"):
+            with self.subTest(stdin=stdin_kind):
+                result = self.probe("end-of-input", stdin_kind=stdin_kind)
+                self.assertEqual(result.stdout, harness.lines(PROMPT + b"\n"))
+                self.assertRegex(result.stderr, expected_stderr)
+                self.assertEqual(result.status, 1)
+
+    def test_line_end_goes_out_before_the_report(self):
+        both, status = run_merged(harness.probe_command("report_probe") + ["end-of-input"])
+        expected_start = harness.lines(PROMPT + b"\n\nraised CONSOLE.END_ERROR : ")
+        self.assertEqual(both[: len(expected_start)], expected_start)
+        self.assertEqual(status, 1)
+
+    def test_normal_end_writes_nothing_at_shutdown(self):
+        result = self.probe("normal-end")
+        self.assertEqual(result.stdout, harness.lines(b"This program has ended normally.\n"))
+        self.assertEqual(result.stderr, b"")
+        self.assertEqual(result.status, 0)
+
+    def test_shutdown_ends_an_unfinished_line_once(self):
+        # The probe writes "again" without a line end after the first
+        # shutdown; the second shutdown must leave it so.
+        result = self.probe("unfinished-line")
+        self.assertEqual(result.stdout, harness.lines(b"unfinished\nagain"))
+        self.assertEqual(result.stderr, b"")
+        self.assertEqual(result.status, 0)
+
+
+class FaultReport(unittest.TestCase):
+    FAULTS = [
+        ("recursion", report(b"STORAGE_ERROR", b"stack overflow")),
+        ("null-write", report(b"PROGRAM_ERROR", b"invalid memory access")),
+        ("divide-by-zero", report(b"CONSTRAINT_ERROR", b"integer division by zero")),
+    ]
+
+    def test_faults(self):
+        for fault, expected_stderr in self.FAULTS:
+            for with_prompt in (False, True):
+                with self.subTest(fault=fault, prompt=with_prompt):
+                    args = [fault, "prompt"] if with_prompt else [fault]
+                    with bounded_stack():
+                        result = harness.run(b"", command=harness.probe_command("fault_probe"), args=args)
+                    self.assertEqual(result.stderr, expected_stderr)
+                    self.assertEqual(result.stdout, harness.lines(PROMPT + b"\n") if with_prompt else b"")
+                    self.assertEqual(result.status, 1)
+
+    def test_line_end_goes_out_before_the_fault_report(self):
+        with bounded_stack():
+            both, status = run_merged(harness.probe_command("fault_probe") + ["recursion", "prompt"])
+        self.assertEqual(both, harness.lines(PROMPT + b"\n") + self.FAULTS[0][1])
+        self.assertEqual(status, 1)
+
+
+if __name__ == "__main__":
+    unittest.main()

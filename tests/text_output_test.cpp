@@ -1,0 +1,451 @@
+#include "console/text_output.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "console/io_errors.h"
+#include "console/text_file.h"
+#include "errors/error_kinds.h"
+#include "tests/support/recording_stream.h"
+
+namespace test_support {
+
+void PrintTo(refusal how, std::ostream* os) {
+  *os << (how == refusal::nothing_taken ? "nothing taken" : "short count");
+}
+
+}  // namespace test_support
+
+namespace {
+
+using console::file_mode;
+using console::text_file;
+using test_support::recording_output;
+using test_support::recording_stream;
+using test_support::refusal;
+using requests = std::vector<std::string>;
+using operation = std::function<void(text_file&)>;
+
+// Letters a..z over and over, so that two pieces of a long line differ.
+std::string letters(std::size_t length) {
+  std::string text(length, ' ');
+  for (std::size_t i = 0; i < length; ++i) {
+    text[i] = static_cast<char>('a' + i % 26);
+  }
+  return text;
+}
+
+// The message of the error `run` raised, when it was an `Error`.
+template <typename Error>
+std::optional<std::string> message_of(const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const Error& raised) {
+    return std::string(raised.message());
+  } catch (const errors::error& other) {
+    ADD_FAILURE() << "raised " << other.full_name() << " : " << other.message();
+    return std::nullopt;
+  }
+  ADD_FAILURE() << "raised nothing";
+  return std::nullopt;
+}
+
+// Errors of the output layer name the raising statement in its source.
+constexpr std::string_view output_tag = "text_output.cpp:";
+constexpr std::string_view file_tag = "text_file.cpp:";
+
+bool starts_with(const std::optional<std::string>& message, std::string_view prefix) {
+  return message.has_value() && message->starts_with(prefix);
+}
+
+// Everything else in this file trusts that an unbuffered stream passes each
+// fwrite and putc on as one request, whatever its size.
+TEST(recording_stream, unbuffered_stream_passes_each_write_on_whole) {
+  recording_stream recorder;
+  std::setvbuf(recorder.stream(), nullptr, _IONBF, 0);
+  const std::string text = letters(10000);
+  requests expected;
+  for (const std::size_t length : {1U, 88U, 512U, 513U, 4096U, 8192U, 10000U}) {
+    ASSERT_EQ(std::fwrite(text.data(), 1, length, recorder.stream()), length);
+    expected.push_back(text.substr(0, length));
+  }
+  ASSERT_EQ(std::fputc('\n', recorder.stream()), '\n');
+  expected.emplace_back("\n");
+  EXPECT_EQ(recorder.requests(), expected);
+}
+
+TEST(recording_stream, refused_request_fails_the_write) {
+  recording_stream recorder;
+  std::setvbuf(recorder.stream(), nullptr, _IONBF, 0);
+  recorder.refuse(1, refusal::short_count);
+  EXPECT_EQ(std::fwrite("abcd", 1, 4, recorder.stream()), 2U);
+  recorder.refuse(1, refusal::nothing_taken);
+  EXPECT_EQ(std::fputc('x', recorder.stream()), EOF);
+  EXPECT_EQ(std::fwrite("efgh", 1, 4, recorder.stream()), 4U);
+  EXPECT_EQ(recorder.requests(), (requests{"abcd", "x", "efgh"}));
+  EXPECT_EQ(recorder.accepted(), "abefgh");
+}
+
+TEST(make_unbuffered, each_request_is_out_before_the_operation_returns) {
+  recording_stream buffered_recorder;
+  text_file buffered;
+  console::open_on_stream(buffered, buffered_recorder.stream(), file_mode::OUT_FILE, false);
+  console::put(buffered, "prompt: ");
+  EXPECT_TRUE(buffered_recorder.requests().empty())
+      << "only a stream that starts buffered shows the difference";
+  console::close(buffered);
+
+  recording_output unbuffered;
+  console::put(unbuffered.file(), "prompt: ");
+  EXPECT_EQ(unbuffered.recorder().requests(), requests{"prompt: "});
+}
+
+struct output_case {
+  const char* name;
+  operation run;
+  requests expected;
+  std::uint32_t line;  // afterwards, from 1
+  std::uint32_t col;   // afterwards, from 1
+  friend void PrintTo(const output_case& c, std::ostream* os) { *os << c.name; }
+};
+
+class string_output : public testing::TestWithParam<output_case> {};
+
+TEST_P(string_output, writes_these_requests_and_counts) {
+  const output_case& c = GetParam();
+  recording_output out;
+  c.run(out.file());
+  EXPECT_EQ(out.recorder().requests(), c.expected);
+  EXPECT_EQ(out.file().line, c.line);
+  EXPECT_EQ(out.file().col, c.col);
+  EXPECT_EQ(out.file().page, 1U);
+}
+
+const std::string line_600 = letters(600);
+
+INSTANTIATE_TEST_SUITE_P(
+    operations, string_output,
+    testing::Values(
+        output_case{"put", [](text_file& f) { console::put(f, "abc"); }, {"abc"}, 1, 4},
+        output_case{"put_empty", [](text_file& f) { console::put(f, ""); }, {}, 1, 1},
+        output_case{"put_counts_a_line_feed_as_a_column",
+                    [](text_file& f) { console::put(f, "ab\ncd"); },
+                    {"ab\ncd"},
+                    1,
+                    6},
+        output_case{"puts_add_up",
+                    [](text_file& f) {
+                      console::put(f, "ab");
+                      console::put(f, "cde");
+                    },
+                    {"ab", "cde"},
+                    1,
+                    6},
+        output_case{"put_line", [](text_file& f) { console::put_line(f, "abc"); }, {"abc\n"}, 2, 1},
+        output_case{"put_line_empty", [](text_file& f) { console::put_line(f, ""); }, {"\n"}, 2, 1},
+        output_case{"put_line_after_put",
+                    [](text_file& f) {
+                      console::put(f, "ab");
+                      console::put_line(f, "c");
+                    },
+                    {"ab", "c\n"},
+                    2,
+                    1},
+        output_case{"put_line_512",
+                    [](text_file& f) { console::put_line(f, letters(512)); },
+                    {letters(512) + "\n"},
+                    2,
+                    1},
+        output_case{"put_line_513",
+                    [](text_file& f) { console::put_line(f, letters(513)); },
+                    {"a", letters(513).substr(1) + "\n"},
+                    2,
+                    1},
+        output_case{"put_line_600",
+                    [](text_file& f) { console::put_line(f, line_600); },
+                    {line_600.substr(0, 88), line_600.substr(88) + "\n"},
+                    2,
+                    1},
+        output_case{"new_line", [](text_file& f) { console::new_line(f); }, {"\n"}, 2, 1},
+        output_case{"new_line_2_after_put",
+                    [](text_file& f) {
+                      console::put(f, "ab");
+                      console::new_line(f, 2);
+                    },
+                    {"ab", "\n", "\n"},
+                    3,
+                    1},
+        output_case{"terminate_line_ends_an_unfinished_line",
+                    [](text_file& f) {
+                      console::put(f, "ab");
+                      console::terminate_line(f);
+                    },
+                    {"ab", "\n"},
+                    2,
+                    1},
+        output_case{"terminate_line_on_a_line_feed_inside_put",
+                    [](text_file& f) {
+                      console::put(f, "ab\n");
+                      console::terminate_line(f);
+                    },
+                    {"ab\n", "\n"},
+                    2,
+                    1},
+        output_case{"terminate_line_at_column_1",
+                    [](text_file& f) {
+                      console::put_line(f, "ab");
+                      console::terminate_line(f);
+                    },
+                    {"ab\n"},
+                    2,
+                    1}),
+    [](const testing::TestParamInfo<output_case>& param_info) { return std::string(param_info.param.name); });
+
+TEST(terminate_line, leaves_an_input_file_alone) {
+  recording_output in(file_mode::IN_FILE);
+  in.file().col = 5;
+  console::terminate_line(in.file());
+  EXPECT_TRUE(in.recorder().requests().empty());
+  EXPECT_EQ(in.file().col, 5U);
+  EXPECT_EQ(in.file().line, 1U);
+}
+
+TEST(new_line, spacing_below_1_raises_constraint_error_before_anything_else) {
+  for (const std::int32_t spacing : {0, -1, INT32_MIN}) {
+    recording_output out;
+    console::put(out.file(), "ab");
+    EXPECT_TRUE(starts_with(
+        message_of<errors::CONSTRAINT_ERROR>([&] { console::new_line(out.file(), spacing); }), output_tag))
+        << spacing;
+    EXPECT_EQ(out.recorder().requests(), requests{"ab"}) << spacing;
+    EXPECT_EQ(out.file().line, 1U);
+    EXPECT_EQ(out.file().col, 3U);
+
+    text_file not_open;
+    EXPECT_TRUE(message_of<errors::CONSTRAINT_ERROR>([&] { console::new_line(not_open, spacing); }));
+  }
+}
+
+// Restores the default output file that the forms without a file use.
+class current_output_is {
+ public:
+  explicit current_output_is(text_file& file) : saved_(console::current_output) {
+    console::current_output = &file;
+  }
+  ~current_output_is() { console::current_output = saved_; }
+  current_output_is(const current_output_is&) = delete;
+  current_output_is& operator=(const current_output_is&) = delete;
+
+ private:
+  text_file* saved_;
+};
+
+TEST(default_file_forms, write_to_current_output) {
+  recording_output out;
+  {
+    const current_output_is redirected(out.file());
+    console::put("Location: ");
+    console::put(7, 2);
+    console::put(-1);
+    console::new_line(2);
+    console::put_line("end");
+  }
+  EXPECT_EQ(out.recorder().requests(), (requests{"Location: ", " 7", "         -1", "\n", "\n", "end\n"}));
+  EXPECT_EQ(out.file().line, 4U);
+  EXPECT_EQ(out.file().col, 1U);
+}
+
+struct integer_case {
+  std::int32_t item;
+  int width;
+  int base;
+  const char* field;
+  friend void PrintTo(const integer_case& c, std::ostream* os) {
+    *os << c.item << " width " << c.width << " base " << c.base;
+  }
+};
+
+class integer_output : public testing::TestWithParam<integer_case> {};
+
+TEST_P(integer_output, writes_the_field_in_one_request) {
+  const integer_case& c = GetParam();
+  recording_output out;
+  console::put(out.file(), "x");
+  console::put(out.file(), c.item, c.width, c.base);
+  const std::string field = c.field;
+  EXPECT_EQ(out.recorder().requests(), (requests{"x", field}));
+  EXPECT_EQ(out.file().col, 2 + field.size());
+  EXPECT_EQ(out.file().line, 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(decimal_fields, integer_output,
+                         testing::Values(integer_case{7, 2, 10, " 7"}, integer_case{10, 2, 10, "10"},
+                                         integer_case{123, 2, 10, "123"}, integer_case{-1, 2, 10, "-1"},
+                                         integer_case{-7, 2, 10, "-7"}, integer_case{0, 4, 10, "   0"},
+                                         integer_case{11, 4, 10, "  11"}, integer_case{-1, 4, 10, "  -1"},
+                                         integer_case{-123, 4, 10, "-123"},
+                                         integer_case{-1234, 4, 10, "-1234"},
+                                         integer_case{INT32_MAX, 4, 10, "2147483647"},
+                                         integer_case{INT32_MIN, 4, 10, "-2147483648"},
+                                         integer_case{INT32_MIN, 2, 10, "-2147483648"},
+                                         integer_case{0, 0, 10, "0"}, integer_case{-5, 0, 10, "-5"},
+                                         integer_case{INT32_MIN, 11, 10, "-2147483648"},
+                                         integer_case{INT32_MIN, 12, 10, " -2147483648"},
+                                         integer_case{1000000000, 11, 10, " 1000000000"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    based_fields, integer_output,
+    testing::Values(integer_case{255, 0, 16, "16#FF#"}, integer_case{-5, 0, 2, "-2#101#"},
+                    integer_case{8, 6, 8, " 8#10#"}, integer_case{-5, 9, 2, "  -2#101#"},
+                    integer_case{0, 0, 2, "2#0#"}, integer_case{9, 0, 9, "9#10#"},
+                    integer_case{171, 0, 11, "11#146#"}, integer_case{INT32_MAX, 15, 16, "   16#7FFFFFFF#"},
+                    integer_case{INT32_MIN, 0, 16, "-16#80000000#"},
+                    integer_case{INT32_MIN, 0, 2, "-2#10000000000000000000000000000000#"}));
+
+TEST(integer_output, default_width_holds_the_widest_image) {
+  recording_output out;
+  console::put(out.file(), 42);
+  console::put(out.file(), INT32_MIN);
+  EXPECT_EQ(out.recorder().requests(), (requests{"         42", "-2147483648"}));
+}
+
+TEST(integer_output, widest_field_is_255) {
+  recording_output out;
+  console::put(out.file(), INT32_MIN, console::max_field, 2);
+  const std::string image = "-2#10000000000000000000000000000000#";
+  EXPECT_EQ(out.recorder().requests(), requests{std::string(255 - image.size(), ' ') + image});
+  EXPECT_EQ(out.file().col, 256U);
+}
+
+struct bad_field {
+  int width;
+  int base;
+  friend void PrintTo(const bad_field& c, std::ostream* os) {
+    *os << "width " << c.width << " base " << c.base;
+  }
+};
+
+class integer_output_refuses : public testing::TestWithParam<bad_field> {};
+
+TEST_P(integer_output_refuses, width_or_base_out_of_range) {
+  recording_output out;
+  console::put(out.file(), "ab");
+  EXPECT_TRUE(starts_with(message_of<errors::CONSTRAINT_ERROR>(
+                              [&] { console::put(out.file(), 7, GetParam().width, GetParam().base); }),
+                          output_tag));
+  EXPECT_EQ(out.recorder().requests(), requests{"ab"});
+  EXPECT_EQ(out.file().col, 3U);
+}
+
+INSTANTIATE_TEST_SUITE_P(fields, integer_output_refuses,
+                         testing::Values(bad_field{-1, 10}, bad_field{256, 10}, bad_field{INT_MIN, 10},
+                                         bad_field{4, 1}, bad_field{4, 17}, bad_field{4, 0},
+                                         bad_field{4, -10}));
+
+// A refused write raises DEVICE_ERROR. Every case starts after "abc" was
+// written (col 4, line 1), so an unchanged column shows.
+struct refused_case {
+  const char* name;
+  operation run;
+  std::size_t refused;  // which request of the operation the stream refuses
+  std::size_t made;     // requests the operation makes in all
+  std::uint32_t line;   // afterwards
+  friend void PrintTo(const refused_case& c, std::ostream* os) { *os << c.name; }
+};
+
+class refused_write : public testing::TestWithParam<std::tuple<refused_case, refusal>> {};
+
+TEST_P(refused_write, raises_device_error_and_keeps_the_column) {
+  const refused_case& c = std::get<0>(GetParam());
+  recording_output out;
+  console::put(out.file(), "abc");
+  out.recorder().refuse(c.refused, std::get<1>(GetParam()));
+  EXPECT_TRUE(starts_with(message_of<console::DEVICE_ERROR>([&] { c.run(out.file()); }), output_tag));
+  EXPECT_EQ(out.recorder().requests().size(), 1 + c.made);
+  EXPECT_EQ(out.file().line, c.line);
+  EXPECT_EQ(out.file().col, 4U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    operations, refused_write,
+    testing::Combine(
+        testing::Values(
+            refused_case{"put", [](text_file& f) { console::put(f, "defg"); }, 1, 1, 1},
+            refused_case{"put_line", [](text_file& f) { console::put_line(f, "defg"); }, 1, 1, 2},
+            refused_case{"put_line_600_leading_part", [](text_file& f) { console::put_line(f, line_600); }, 1,
+                         1, 1},
+            refused_case{"put_line_600_with_terminator", [](text_file& f) { console::put_line(f, line_600); },
+                         2, 2, 2},
+            refused_case{"new_line_3_first", [](text_file& f) { console::new_line(f, 3); }, 1, 1, 1},
+            refused_case{"new_line_3_second", [](text_file& f) { console::new_line(f, 3); }, 2, 2, 2},
+            refused_case{"new_line_3_third", [](text_file& f) { console::new_line(f, 3); }, 3, 3, 3},
+            refused_case{"integer_put", [](text_file& f) { console::put(f, -1234, 8); }, 1, 1, 1},
+            refused_case{"terminate_line", [](text_file& f) { console::terminate_line(f); }, 1, 1, 1},
+            refused_case{"putc", [](text_file& f) { console::putc('z', f); }, 1, 1, 1},
+            refused_case{"write_buf", [](text_file& f) { console::write_buf(f, "defg", 4); }, 1, 1, 1}),
+        testing::Values(refusal::nothing_taken, refusal::short_count)),
+    [](const testing::TestParamInfo<std::tuple<refused_case, refusal>>& param_info) {
+      return std::string(std::get<0>(param_info.param).name) +
+             (std::get<1>(param_info.param) == refusal::nothing_taken ? "_nothing_taken" : "_short_count");
+    });
+
+TEST(write_buf, empty_block_makes_no_request) {
+  recording_output out;
+  out.recorder().refuse(1, refusal::nothing_taken);
+  console::write_buf(out.file(), "", 0);
+  EXPECT_TRUE(out.recorder().requests().empty());
+}
+
+// The four operations check the file before they write anything.
+struct checked_case {
+  const char* name;
+  operation run;
+  friend void PrintTo(const checked_case& c, std::ostream* os) { *os << c.name; }
+};
+
+class file_check : public testing::TestWithParam<checked_case> {};
+
+TEST_P(file_check, file_not_open_raises_status_error) {
+  text_file not_open;
+  EXPECT_TRUE(starts_with(message_of<console::STATUS_ERROR>([&] { GetParam().run(not_open); }), file_tag));
+  EXPECT_EQ(not_open.col, 1U);
+  EXPECT_EQ(not_open.line, 1U);
+}
+
+TEST_P(file_check, input_file_raises_mode_error_and_writes_nothing) {
+  recording_output in(file_mode::IN_FILE);
+  EXPECT_TRUE(starts_with(message_of<console::MODE_ERROR>([&] { GetParam().run(in.file()); }), file_tag));
+  EXPECT_TRUE(in.recorder().requests().empty());
+  EXPECT_EQ(in.file().col, 1U);
+  EXPECT_EQ(in.file().line, 1U);
+}
+
+TEST_P(file_check, other_modes_are_writable) {
+  for (const file_mode mode : {file_mode::OUT_FILE, file_mode::INOUT_FILE, file_mode::APPEND_FILE}) {
+    recording_output out(mode);
+    GetParam().run(out.file());
+    EXPECT_EQ(out.recorder().accepted().empty(), std::string_view(GetParam().name) == "put_empty")
+        << static_cast<int>(mode);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    operations, file_check,
+    testing::Values(checked_case{"put", [](text_file& f) { console::put(f, "a"); }},
+                    checked_case{"put_empty", [](text_file& f) { console::put(f, ""); }},
+                    checked_case{"put_line", [](text_file& f) { console::put_line(f, "a"); }},
+                    checked_case{"new_line", [](text_file& f) { console::new_line(f, 1); }},
+                    checked_case{"integer_put", [](text_file& f) { console::put(f, 7, 2); }}),
+    [](const testing::TestParamInfo<checked_case>& param_info) {
+      return std::string(param_info.param.name);
+    });
+
+}  // namespace
