@@ -23,7 +23,9 @@ volatile int denominator = 0;
 volatile int sink = 0;
 volatile bool bottom_reached = false;
 
-void write_through_null() { *null_target = 42; }
+// The sanitizers' checks would stop these one step before the processor
+// faults, and the fault is what the probe is for.
+__attribute__((no_sanitize("null"), noinline)) void write_through_null() { *null_target = 42; }
 
 // Each frame keeps a live local and adds to the result of the call below it,
 // so the recursion can become neither a loop nor a tail call.
@@ -36,7 +38,9 @@ int descend(int depth) {
   return descend(depth + 1) + frame[0];
 }
 
-void divide_by_zero() { sink = numerator / denominator; }
+__attribute__((no_sanitize("integer-divide-by-zero"), noinline)) void divide_by_zero() {
+  sink = numerator / denominator;
+}
 
 // Where a platform turns a fault into an error that propagates, it ends the
 // run the way it would end the program's: through main's handler.
