@@ -16,7 +16,8 @@ constexpr std::size_t image_capacity = max_field;
 
 // The digits of `magnitude` in `base`, most significant first; returns how
 // many. 32 digits cover base 2.
-std::size_t unsigned_digits(std::uint32_t magnitude, std::uint32_t base, std::array<char, 32>& digits) noexcept {
+std::size_t unsigned_digits(std::uint32_t magnitude, std::uint32_t base,
+                            std::array<char, 32>& digits) noexcept {
   constexpr std::string_view digit_chars = "0123456789ABCDEF";
   std::size_t count = 0;
   do {

@@ -93,7 +93,8 @@ void to_stderr(std::string_view text) noexcept {
 
 void report_fault(const errors::error& fault, raw_writer write) noexcept {
   if (begin_shutdown()) {
-    for (const console::text_file* file = console::first_open_file(); file != nullptr; file = file->next_open) {
+    for (const console::text_file* file = console::first_open_file(); file != nullptr;
+         file = file->next_open) {
       if (file->mode != console::file_mode::IN_FILE && file->col != 1) {
         write(file->stream, "\n");
       }

@@ -32,21 +32,20 @@ TEST_P(sequential_search_cases, returns_first_match_in_callers_numbering) {
 
 INSTANTIATE_TEST_SUITE_P(
     table, sequential_search_cases,
-    testing::Values(search_case{"empty", {}, 1, 0, 5, 0},
-                    search_case{"upper_far_below_lower", {}, 5, 2, 5, 0},
-                    search_case{"duplicates_give_first", {8, 15, 15}, 1, 3, 15, 2},
-                    search_case{"first_element", {8, 15, 15}, 1, 3, 8, 1},
-                    search_case{"last_element", {8, 15, 42}, 1, 3, 42, 3},
-                    search_case{"no_match", {8, 15, 42}, 1, 3, 7, 0},
-                    search_case{"indexed_from_five", {1, 2, 3}, 5, 7, 2, 6},
-                    search_case{"lower_bound_zero_match_reads_as_none", {9, 9}, 0, 1, 9, 0},
-                    search_case{"most_negative_value", {0, INT32_MIN}, 1, 2, INT32_MIN, 2},
-                    search_case{"zero_value", {3, 0}, 1, 2, 0, 2},
-                    search_case{"largest_value", {INT32_MAX}, 1, 1, INT32_MAX, 1},
-                    search_case{"full_list_match_at_ten", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 1, 10, 9, 10},
-                    search_case{"upper_bound_at_int_max_no_match", {1, 2, 3}, INT32_MAX - 2, INT32_MAX, 4, 0},
-                    search_case{"upper_bound_at_int_max_match_last", {1, 2, 3}, INT32_MAX - 2, INT32_MAX, 3,
-                                INT32_MAX}),
+    testing::Values(
+        search_case{"empty", {}, 1, 0, 5, 0}, search_case{"upper_far_below_lower", {}, 5, 2, 5, 0},
+        search_case{"duplicates_give_first", {8, 15, 15}, 1, 3, 15, 2},
+        search_case{"first_element", {8, 15, 15}, 1, 3, 8, 1},
+        search_case{"last_element", {8, 15, 42}, 1, 3, 42, 3},
+        search_case{"no_match", {8, 15, 42}, 1, 3, 7, 0},
+        search_case{"indexed_from_five", {1, 2, 3}, 5, 7, 2, 6},
+        search_case{"lower_bound_zero_match_reads_as_none", {9, 9}, 0, 1, 9, 0},
+        search_case{"most_negative_value", {0, INT32_MIN}, 1, 2, INT32_MIN, 2},
+        search_case{"zero_value", {3, 0}, 1, 2, 0, 2},
+        search_case{"largest_value", {INT32_MAX}, 1, 1, INT32_MAX, 1},
+        search_case{"full_list_match_at_ten", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 1, 10, 9, 10},
+        search_case{"upper_bound_at_int_max_no_match", {1, 2, 3}, INT32_MAX - 2, INT32_MAX, 4, 0},
+        search_case{"upper_bound_at_int_max_match_last", {1, 2, 3}, INT32_MAX - 2, INT32_MAX, 3, INT32_MAX}),
     [](const testing::TestParamInfo<search_case>& param_info) { return param_info.param.name; });
 
 TEST(sequential_search, reads_nothing_outside_the_view) {
@@ -72,7 +71,8 @@ TEST(sequential_search, negative_bounds_raise_constraint_error_with_range_check_
       (void)sequential_search(integer_array(b.elements, b.lower, b.upper), 1);
       ADD_FAILURE() << "no error for bounds " << b.lower << ".." << b.upper;
     } catch (const errors::CONSTRAINT_ERROR& error) {
-      EXPECT_THAT(std::string(error.message()), testing::MatchesRegex("seq_search\\.cpp:[0-9]+ range check failed"));
+      EXPECT_THAT(std::string(error.message()),
+                  testing::MatchesRegex("seq_search\\.cpp:[0-9]+ range check failed"));
     }
   }
 }
