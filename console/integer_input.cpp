@@ -15,9 +15,9 @@
 // (check_end_of_field). The loader alone decides what is consumed; the scan
 // only judges the text.
 //
-// The scan reports failure as an empty optional rather than by throwing: a
-// rejected answer is an everyday event, and one throw per rejection (the
-// DATA_ERROR raised by get_int) is all it needs to cost.
+// Every stage reports a rejected literal as a value, never by throwing: a
+// rejected answer is an everyday event, which the dialogue meets through
+// try_get_int. Only get_int turns the rejection into DATA_ERROR.
 
 namespace console {
 
@@ -413,26 +413,33 @@ std::optional<std::int32_t> scan_integer(std::string_view text, std::size_t& pos
 }
 
 // With no field width, not a single loaded character may be left over.
-void check_end_of_field(const literal_buffer& buffer, std::size_t position) {
-  if (position < buffer.length) {
-    throw DATA_ERROR(errors::location_tag::here());
-  }
+[[nodiscard]] bool check_end_of_field(const literal_buffer& buffer, std::size_t position) noexcept {
+  return position >= buffer.length;
 }
 
 }  // namespace
 
-std::int32_t get_int(text_file& file) {
+std::optional<std::int32_t> try_get_int(text_file& file) {
   literal_buffer buffer;
   load_integer(file, buffer);
   if (buffer.overflowed) {
-    throw DATA_ERROR(errors::location_tag::here());
+    return std::nullopt;
   }
   std::size_t position = 0;
   const auto value = scan_integer(buffer.view(), position);
+  if (!value || !check_end_of_field(buffer, position)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<std::int32_t> try_get() { return try_get_int(*current_input); }
+
+std::int32_t get_int(text_file& file) {
+  const auto value = try_get_int(file);
   if (!value) {
     throw DATA_ERROR(errors::location_tag::here());
   }
-  check_end_of_field(buffer, position);
   return *value;
 }
 

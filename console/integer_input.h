@@ -17,13 +17,24 @@
 // line terminator after the number is never consumed.
 
 #include <cstdint>
+#include <optional>
 
 #include "console/text_file.h"
 
 namespace console {
 
-// Reads one integer from current_input. Raises DATA_ERROR when the loaded text
-// is not an integer or does not fit (then what was loaded stays consumed),
+// Reads one integer from current_input, consuming exactly what get does. An
+// empty result is a rejected answer: the loaded text is not an integer or does
+// not fit, and what was loaded stays consumed. A rejection neither throws nor
+// allocates. Raises END_ERROR when the input ends before a non-blank
+// character, DEVICE_ERROR when the stream fails.
+[[nodiscard]] std::optional<std::int32_t> try_get();
+
+// The same, from `file`.
+[[nodiscard]] std::optional<std::int32_t> try_get_int(text_file& file);
+
+// Reads one integer from current_input as try_get does, but raises DATA_ERROR
+// for a rejected answer (what was loaded stays consumed),
 // END_ERROR when the input ends before a non-blank character, DEVICE_ERROR
 // when the stream fails. Never raises CONSTRAINT_ERROR.
 [[nodiscard]] std::int32_t get();

@@ -76,6 +76,31 @@ void detail::raise_unread_refused() { throw DEVICE_ERROR(errors::location_tag::h
 
 namespace {
 
+// Character classes as bit masks, so that a class test is one shift and one
+// test rather than a chain of comparisons, whose outcome the processor cannot
+// predict on a mix of blanks and tabs. A mask holds the characters 0..62 at
+// bits 1..63 and the end of input (EOF, -1) at bit 0.
+constexpr std::uint64_t bit(int ch) noexcept { return std::uint64_t{1} << static_cast<unsigned>(ch + 1); }
+
+constexpr bool in_mask(std::uint64_t mask, int ch) noexcept {
+  const auto index = static_cast<unsigned>(ch + 1);
+  return index < 64U && ((mask >> index) & 1U) != 0;
+}
+
+constexpr std::uint64_t blank_mask = bit(' ') | bit('\t');
+
+// What ends a run of ordinary characters in a line: its line end, a CR that
+// may be the first half of one, or the end of input. All three take the full
+// path of getc.
+constexpr std::uint64_t run_end_mask =
+    bit(EOF) | bit(line_feed) | (platform::c_library_translates_line_ends ? 0 : bit(carriage_return));
+
+constexpr bool is_blank(int ch) noexcept { return in_mask(blank_mask, ch); }
+constexpr bool ends_run(int ch) noexcept { return in_mask(run_end_mask, ch); }
+
+static_assert(is_blank(' ') && is_blank('\t') && !is_blank(EOF) && !is_blank('\n') && !is_blank(255));
+static_assert(ends_run(EOF) && ends_run(line_feed) && !ends_run(' ') && !ends_run('x') && !ends_run(255));
+
 // Counts a line terminator, or a page terminator on a regular file; false for
 // any other character.
 bool pass_terminator(text_file& file, int ch) noexcept {
@@ -108,16 +133,38 @@ int get(text_file& file) {
   }
 }
 
+namespace {
+
+// The run of blanks and tabs from the blank `ch` on, each counted in `col`;
+// returns the character after the run as getc would. The loop keeps the
+// stream and the count in registers and makes one class test per character.
+int skip_blank_run(text_file& file, int ch) {
+  std::FILE* const stream = file.stream;
+  std::uint32_t col = file.col;
+  do {
+    ++col;
+    ch = platform::read_char(stream);
+  } while (is_blank(ch));
+  file.col = col;
+  return detail::run_read(file, ch);
+}
+
+}  // namespace
+
 int skip_blanks(text_file& file) {
   check_readable(file);
-  for (int ch = getc(file);; ch = detail::getc_in_run(file)) {
-    if (ch == ' ' || ch == '\t') {
-      ++file.col;
-    } else if (ch == EOF) {
+  int ch = getc(file);
+  for (;;) {
+    if (is_blank(ch)) {
+      ch = skip_blank_run(file, ch);
+    }
+    if (ch == EOF) {
       throw END_ERROR(errors::location_tag::here());
-    } else if (!pass_terminator(file, ch)) {
+    }
+    if (!pass_terminator(file, ch)) {
       return ch;
     }
+    ch = detail::getc_in_run(file);
   }
 }
 
@@ -139,11 +186,13 @@ std::int32_t get_line(text_file& file, std::span<char> item) {
       file.col += static_cast<std::uint32_t>(last);
       return static_cast<std::int32_t>(last);
     }
-    // A lone CR leaves the character after it in the stream's push-back,
-    // which only getc itself accounts for.
-    ch = ch == carriage_return ? getc(file) : detail::getc_in_run(file);
-    if (ch == EOF) {
-      break;
+    // One class test per ordinary character.
+    ch = platform::read_char(file.stream);
+    if (ends_run(ch)) {
+      ch = detail::getc_cr_or_end(file, ch);
+      if (ch == EOF) {
+        break;
+      }
     }
   }
   file.col = 1;

@@ -50,13 +50,14 @@ namespace detail {
 // getc once the layer is known to hold nothing: the previous getc returned a
 // character other than CR and nothing was taken back since. A run of
 // characters (blanks, digits, a line) then skips the checks of the CR state.
-[[nodiscard]] inline int getc_in_run(text_file& file) {
-  const int ch = platform::read_char(file.stream);
+// run_read finishes such a read made straight from the stream.
+[[nodiscard]] inline int run_read(text_file& file, int ch) {
   if (ch == EOF || (!platform::c_library_translates_line_ends && ch == '\r')) {
     return getc_cr_or_end(file, ch);
   }
   return ch;
 }
+[[nodiscard]] inline int getc_in_run(text_file& file) { return run_read(file, platform::read_char(file.stream)); }
 }  // namespace detail
 
 // Takes back the character just read; EOF is taken back as nothing. Checks

@@ -1,45 +1,50 @@
 #include "driver/get_list.h"
 
+#include <optional>
+
 #include "console/integer_input.h"
-#include "console/io_errors.h"
 #include "console/text_output.h"
 #include "driver/data_error.h"
-#include "errors/error_kinds.h"
 
 namespace driver {
 
 namespace {
 
+constexpr bool in_range(std::int32_t count) noexcept { return count >= 0 && count <= list_type::capacity; }
+
+// The handler of a refused count. The rest of the line stays: the next answer
+// may already be on it.
+void report_range_error(std::int32_t count) {
+  console::put("Constraint Error: ");
+  console::put(count, 4, console::default_base);
+  console::put(" is not in the range 0-10. ");
+  console::new_line(1);
+}
+
+// The question is written again on every attempt.
 std::int32_t ask_count(discard_buffer& item) {
-  std::int32_t count = 0;
   for (;;) {
-    try {
-      console::put_line("Enter number of test elements (0-10).");
-      count = console::get();
-      if (count >= 0 && count <= list_type::capacity) {
-        return count;
-      }
-      throw errors::CONSTRAINT_ERROR();
-    } catch (const console::DATA_ERROR&) {
+    console::put_line("Enter number of test elements (0-10).");
+    const std::optional<std::int32_t> count = console::try_get();
+    if (!count) {
       report_data_error(item);
-    } catch (const errors::CONSTRAINT_ERROR&) {
-      // The rest of the line stays: the next answer may already be on it.
-      console::put("Constraint Error: ");
-      console::put(count, 4, console::default_base);
-      console::put(" is not in the range 0-10. ");
-      console::new_line(1);
+    } else if (!in_range(*count)) {
+      report_range_error(*count);
+    } else {
+      return *count;
     }
   }
 }
 
+// A bad element is read again for the same slot, without a prompt; the slot
+// is written only with an accepted answer.
 void read_element(list_type& list, std::int32_t index, discard_buffer& item) {
   for (;;) {
-    try {
-      list[index] = console::get();
+    if (const std::optional<std::int32_t> element = console::try_get()) {
+      list[index] = *element;
       return;
-    } catch (const console::DATA_ERROR&) {
-      report_data_error(item);
     }
+    report_data_error(item);
   }
 }
 

@@ -1,10 +1,10 @@
 #include "driver/main_procedure.h"
 
 #include <cassert>
+#include <optional>
 #include <span>
 
 #include "console/integer_input.h"
-#include "console/io_errors.h"
 #include "console/text_output.h"
 #include "driver/data_error.h"
 #include "driver/get_list.h"
@@ -14,14 +14,14 @@ namespace driver {
 
 namespace {
 
+// The question is written again, without a line end, after every rejection.
 std::int32_t ask_search_value(discard_buffer& item) {
   for (;;) {
-    try {
-      console::put("Input value for which to search: ");
-      return console::get();
-    } catch (const console::DATA_ERROR&) {
-      report_data_error(item);
+    console::put("Input value for which to search: ");
+    if (const std::optional<std::int32_t> value = console::try_get()) {
+      return *value;
     }
+    report_data_error(item);
   }
 }
 
