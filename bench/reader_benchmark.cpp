@@ -4,7 +4,9 @@
 //   mix:   1,000,000 lines of the full syntax (signs, underscores, based
 //          literals, exponents), a tenth of them not integers, each of those
 //          thrown away with get_line as the dialogue does;
-//   rejected: 1,000,000 lines "abc", every answer rejected.
+//   rejected: 1,000,000 lines "abc", every answer rejected, both as the
+//             dialogue meets it (try_get_int, no exception) and through the
+//             DATA_ERROR that get_int raises.
 // One iteration reads a whole file. Repetitions are interleaved at random, and
 // the table at the end gives the median rates and their ratios.
 
@@ -429,6 +431,29 @@ void get_int_rejected(benchmark::State& state) {
   count_items(state, file.lines);
 }
 
+// One rejected answer as the dialogue meets it: the failed read as a value,
+// the line thrown away; no exception.
+void try_get_int_rejected(benchmark::State& state) {
+  const workload& file = rejected_file();
+  input_stream input(file.path);
+  std::array<char, 9999> discarded{};
+  std::size_t rejected = 0;
+  for (auto _ : state) {
+    console::text_file text = text_file_on(input.rewound());
+    rejected = 0;
+    for (std::size_t i = 0; i < file.lines; ++i) {
+      if (!console::try_get_int(text)) {
+        benchmark::DoNotOptimize(console::get_line(text, discarded));
+        ++rejected;
+      }
+    }
+  }
+  if (rejected != file.lines) {
+    state.SkipWithError("an answer was not rejected");
+  }
+  count_items(state, file.lines);
+}
+
 [[gnu::noinline]] void raise_data_error() { throw console::DATA_ERROR(errors::location_tag::here()); }
 
 // The bare cost of the error mechanism: one DATA_ERROR thrown and caught.
@@ -457,6 +482,7 @@ BENCHMARK(getc_unlocked_scan_mix)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(get_int_rejected)->Name("rejected/get_int")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(try_get_int_rejected)->Name("rejected/try_get_int")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(throw_catch_data_error)->Name("rejected/throw_catch")->Unit(benchmark::kNanosecond);
 
 // Keeps the median rate of each benchmark for the table of ratios.
@@ -484,7 +510,7 @@ class ratio_reporter : public benchmark::ConsoleReporter {
     out << "\nmedian items/s and ratios\n";
     print_group(out, "plain", "plain/get_int", "plain/getc_unlocked_loop");
     print_group(out, "mix", "mix/get_int", "mix/getc_unlocked_scan");
-    print_group(out, "rejected", "rejected/get_int", "rejected/throw_catch");
+    print_group(out, "rejected", "rejected/try_get_int", "rejected/throw_catch");
   }
 
  private:
@@ -501,7 +527,7 @@ class ratio_reporter : public benchmark::ConsoleReporter {
                     1e9 / rate);
       out << line.data();
       if (ours != rates_.end() && name != subject) {
-        std::snprintf(line.data(), line.size(), "   get_int is %.2fx as fast", ours->second / rate);
+        std::snprintf(line.data(), line.size(), "   %s is %.2fx as fast", subject.c_str(), ours->second / rate);
         out << line.data();
       }
       if (floor != rates_.end() && name == subject) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/io_errors.h"
+#include "console/platform.h"
 #include "console/text_input.h"
 
 // A read runs in four stages: skip the blanks (load_skip), take the shape of a
@@ -93,11 +94,6 @@ class load_input {
     return ch;
   }
 
-  // After next() has given a digit nothing is held until hand_on, and the
-  // digit was the last character read: the reads of a run of digits go
-  // straight to the stream.
-  [[nodiscard]] int next_in_run() { return detail::getc_in_run(file_); }
-
   void hand_on(int ch) noexcept { held_ = ch == EOF ? nothing_held : ch; }
 
   void finish() {
@@ -125,29 +121,56 @@ bool load(load_input& input, literal_buffer& buffer, int accepted, int alternati
   return false;
 }
 
-// A run of decimal digits; an underscore is taken only right after a digit.
+// A run of digits from `ch` on, where an underscore is taken only right after
+// a digit; the character after the run is handed on. Each character is stored
+// as store_char does, with the column, the length and the stream kept in
+// registers: this loop sees nearly every character of a number. Reading
+// straight from the stream is safe here because `ch`, when it is a digit,
+// came from getc as a character other than CR.
+template <bool is_run_digit(int) noexcept>
+void load_run(load_input& input, literal_buffer& buffer, int ch) {
+  text_file& file = input.file();
+  std::FILE* const stream = file.stream;
+  std::uint32_t col = file.col;
+  std::size_t length = buffer.length;
+  bool after_digit = false;
+  for (;;) {
+    if (is_run_digit(ch)) {
+      after_digit = true;
+    } else if (ch == '_' && after_digit) {
+      after_digit = false;
+    } else {
+      break;
+    }
+    ++col;
+    if (length < literal_capacity) {
+      buffer.text[length] = static_cast<char>(ch);
+      ++length;
+    } else {
+      buffer.text[literal_capacity - 1] = static_cast<char>(ch);
+      buffer.overflowed = true;
+    }
+    ch = platform::read_char(stream);
+  }
+  file.col = col;
+  buffer.length = length;
+  input.hand_on(detail::run_read(file, ch));
+}
+
+// A run of decimal digits; false when there is not even one.
 bool load_digits(load_input& input, literal_buffer& buffer) {
-  int ch = input.next();
+  const int ch = input.next();
   if (!is_digit(ch)) {
     input.hand_on(ch);
     return false;
   }
-  do {
-    store_char(input.file(), ch, buffer);
-    ch = input.next_in_run();
-  } while (is_digit(ch) || (ch == '_' && is_digit(buffer.last_stored())));
-  input.hand_on(ch);
+  load_run<is_digit>(input, buffer, ch);
   return true;
 }
 
 // As load_digits with extended digits, but the run may be empty.
 void load_extended_digits(load_input& input, literal_buffer& buffer) {
-  int ch = input.next();
-  while (is_extended_digit(ch) || (ch == '_' && is_extended_digit(buffer.last_stored()))) {
-    store_char(input.file(), ch, buffer);
-    ch = input.next_in_run();
-  }
-  input.hand_on(ch);
+  load_run<is_extended_digit>(input, buffer, input.next());
 }
 
 void load_literal(load_input& input, literal_buffer& buffer) {
