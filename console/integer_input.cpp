@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "console/io_errors.h"
-#include "console/platform.h"
+#include "console/line_ends.h"
 #include "console/text_input.h"
 
 // A read runs in four stages: skip the blanks (load_skip), take the shape of a
@@ -87,7 +87,7 @@ class load_input {
 
   [[nodiscard]] int next() {
     if (held_ == nothing_held) {
-      return getc(file_);
+      return line_ends::getc(file_);
     }
     const int ch = held_;
     held_ = nothing_held;
@@ -100,7 +100,7 @@ class load_input {
     if (held_ != nothing_held) {
       const int ch = held_;
       held_ = nothing_held;
-      ungetc(ch, file_);
+      line_ends::ungetc(ch, file_);
     }
   }
 
@@ -121,26 +121,23 @@ bool load(load_input& input, literal_buffer& buffer, int accepted, int alternati
   return false;
 }
 
-// A run of digits from `ch` on, where an underscore is taken only right after
-// a digit; the character after the run is handed on. Each character is stored
-// as store_char does, with the column, the length and the stream kept in
-// registers: this loop sees nearly every character of a number. Reading
-// straight from the stream is safe here because `ch`, when it is a digit,
-// came from getc as a character other than CR.
+// A run of digits from `first` on, where an underscore is taken only right
+// after a digit; the character after the run is handed on. Each character is
+// stored as store_char does, with the column and the length kept in
+// registers: this loop sees nearly every character of a number.
 template <bool is_run_digit(int) noexcept>
-void load_run(load_input& input, literal_buffer& buffer, int ch) {
+void load_run(load_input& input, literal_buffer& buffer, int first, std::uint8_t run_classes) {
   text_file& file = input.file();
-  std::FILE* const stream = file.stream;
   std::uint32_t col = file.col;
   std::size_t length = buffer.length;
   bool after_digit = false;
-  for (;;) {
+  const int ended = line_ends::read_run(file, first, run_classes | line_ends::char_class::underscore, [&](int ch) {
     if (is_run_digit(ch)) {
       after_digit = true;
     } else if (ch == '_' && after_digit) {
       after_digit = false;
     } else {
-      break;
+      return false;
     }
     ++col;
     if (length < literal_capacity) {
@@ -150,11 +147,11 @@ void load_run(load_input& input, literal_buffer& buffer, int ch) {
       buffer.text[literal_capacity - 1] = static_cast<char>(ch);
       buffer.overflowed = true;
     }
-    ch = platform::read_char(stream);
-  }
+    return true;
+  });
   file.col = col;
   buffer.length = length;
-  input.hand_on(detail::run_read(file, ch));
+  input.hand_on(ended);
 }
 
 // A run of decimal digits; false when there is not even one.
@@ -164,13 +161,14 @@ bool load_digits(load_input& input, literal_buffer& buffer) {
     input.hand_on(ch);
     return false;
   }
-  load_run<is_digit>(input, buffer, ch);
+  load_run<is_digit>(input, buffer, ch, line_ends::char_class::digit);
   return true;
 }
 
 // As load_digits with extended digits, but the run may be empty.
 void load_extended_digits(load_input& input, literal_buffer& buffer) {
-  load_run<is_extended_digit>(input, buffer, input.next());
+  load_run<is_extended_digit>(input, buffer, input.next(),
+                              line_ends::char_class::digit | line_ends::char_class::extended_letter);
 }
 
 void load_literal(load_input& input, literal_buffer& buffer) {

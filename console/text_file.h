@@ -10,13 +10,10 @@ namespace console {
 
 enum class file_mode : std::uint8_t { IN_FILE = 0, INOUT_FILE = 1, OUT_FILE = 2, APPEND_FILE = 3 };
 
-// Line ends arrive as CR LF on a platform whose C library does not translate
-// them; this is the state of the layer's own translation (see text_input.cpp).
+// The state of the layer's own CR LF translation. Its meaning, its invariant
+// and the only code that touches it are in console/line_ends.h.
 struct line_end_state {
-  // A lone CR taken back by ungetc while the character after it already sits
-  // in the C stream's single push-back slot.
   bool holds_cr = false;
-  // The character after a lone CR was pushed back into the C stream.
   bool look_ahead_in_stream = false;
 };
 

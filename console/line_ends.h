@@ -1,0 +1,158 @@
+#pragma once
+
+// The console layer's own CR LF translation and the character reads that
+// depend on its state. Internal to console/: text_input.h publishes getc and
+// ungetc, which are the reads below.
+//
+// Where the C library hands over CR LF unchanged, a CR directly followed by LF
+// is read as one LF; any other CR is an ordinary character. Telling a lone CR
+// needs the character after it, its follower, which goes back into the C
+// stream's push-back. The state in text_file::line_ends then says:
+//   look_ahead_in_stream: the follower of the CR last returned waits in the C
+//     push-back. The next read of any other character clears it.
+//   holds_cr: that CR has been taken back. The C stream's one push-back slot
+//     holds the follower, so the CR waits here instead, and the next read
+//     returns it with the follower still waiting behind it.
+// holds_cr implies look_ahead_in_stream. Nothing outside this header reads or
+// writes either. Where the C library translates (the Windows C run time's
+// text mode), both stay false and every read goes straight to the stream.
+
+#include <array>
+#include <cassert>
+#include <cstdint>
+#include <cstdio>
+
+#include "console/platform.h"
+#include "console/text_file.h"
+
+namespace console::line_ends {
+
+inline constexpr int line_feed = '\n';
+inline constexpr int carriage_return = '\r';
+
+inline constexpr bool translates_here = !platform::c_library_translates_line_ends;
+
+// The reads that are not an ordinary character: a CR held here, and a CR or
+// the end of input just read from the stream (which also raises DEVICE_ERROR
+// for a failed read). A refused take-back raises DEVICE_ERROR.
+[[nodiscard]] int getc_held_cr(text_file& file) noexcept;
+[[nodiscard]] int getc_cr_or_end(text_file& file, int ch);
+[[noreturn]] void raise_unread_refused();
+
+// The classes of what a read can return, as bits, so that a run's test of a
+// character is one table look-up and one bit test instead of a chain of
+// comparisons (whose outcome the processor cannot predict on a mix of blanks
+// and tabs, say). A lone CR counts as ordinary.
+namespace char_class {
+inline constexpr std::uint8_t ordinary = 1U << 0U;         // any character but a line end
+inline constexpr std::uint8_t blank = 1U << 1U;            // space, horizontal tab
+inline constexpr std::uint8_t digit = 1U << 2U;            // 0-9
+inline constexpr std::uint8_t extended_letter = 1U << 3U;  // A-F, a-f
+inline constexpr std::uint8_t underscore = 1U << 4U;
+// Not to be handed on as read from the stream: a line end, a CR that may be
+// the first half of one, the end of input.
+inline constexpr std::uint8_t needs_full_read = 1U << 5U;
+}  // namespace char_class
+
+[[nodiscard]] consteval std::array<std::uint8_t, 257> make_class_table() {
+  std::array<std::uint8_t, 257> table{};
+  for (int ch = 0; ch <= 255; ++ch) {
+    std::uint8_t classes = char_class::ordinary;
+    if (ch == ' ' || ch == '\t') {
+      classes = char_class::ordinary | char_class::blank;
+    } else if (ch >= '0' && ch <= '9') {
+      classes = char_class::ordinary | char_class::digit;
+    } else if ((ch >= 'A' && ch <= 'F') || (ch >= 'a' && ch <= 'f')) {
+      classes = char_class::ordinary | char_class::extended_letter;
+    } else if (ch == '_') {
+      classes = char_class::ordinary | char_class::underscore;
+    } else if (ch == line_feed) {
+      classes = char_class::needs_full_read;
+    } else if (ch == carriage_return && translates_here) {
+      classes = char_class::needs_full_read;
+    }
+    table[static_cast<std::size_t>(ch + 1)] = classes;
+  }
+  table[0] = char_class::needs_full_read;  // EOF
+  return table;
+}
+
+inline constexpr std::array<std::uint8_t, 257> class_table = make_class_table();
+
+// The classes of a character as read from the stream (0..255, or EOF).
+[[nodiscard]] constexpr std::uint8_t classes_of(int ch) noexcept {
+  // Through unsigned, so that the index needs no sign extension.
+  return class_table[static_cast<unsigned>(ch) + 1U];
+}
+
+// The next character (0..255) or EOF. Checks nothing about the file and
+// touches no counter.
+[[nodiscard]] inline int getc(text_file& file) {
+  if (translates_here && file.line_ends.holds_cr) {
+    return getc_held_cr(file);
+  }
+  const int ch = platform::read_char(file.stream);
+  if (ch == EOF || (translates_here && ch == carriage_return)) {
+    return getc_cr_or_end(file, ch);
+  }
+  file.line_ends.look_ahead_in_stream = false;
+  return ch;
+}
+
+// Takes back the character just read; EOF is taken back as nothing.
+inline void ungetc(int ch, text_file& file) {
+  if (ch == EOF) {
+    return;
+  }
+  assert(!file.line_ends.holds_cr);
+  if (translates_here && file.line_ends.look_ahead_in_stream) {
+    assert(ch == carriage_return);
+    file.line_ends.holds_cr = true;
+    return;
+  }
+  if (platform::unread_char(ch, file.stream) == EOF) {
+    raise_unread_refused();
+  }
+}
+
+// A run of characters from `first` on, which getc has just returned: each
+// character of a class in `accepted` is offered to `take` (a callable of int
+// returning bool) for as long as `take` returns true. A line end or the end
+// of input always ends the run unoffered. Returns the character that ended
+// it: the first not accepted, or the line end or EOF, or the last one offered
+// when `take` returned false; the state is what getc would have left. Most of
+// the input passes through here, ordinary characters straight from the stream
+// with one class test each.
+template <class Take>
+[[nodiscard]] inline int read_run(text_file& file, int first, std::uint8_t accepted, Take take) {
+  if (first == line_feed || first == EOF) {
+    return first;
+  }
+  const std::uint8_t first_classes = first == carriage_return ? char_class::ordinary : classes_of(first);
+  if ((first_classes & accepted) == 0 || !take(first)) {
+    return first;
+  }
+  std::FILE* const stream = file.stream;
+  for (;;) {
+    int ch = platform::read_char(stream);
+    const std::uint8_t classes = classes_of(ch);
+    if ((classes & accepted) != 0) {
+      if (!take(ch)) {
+        file.line_ends.look_ahead_in_stream = false;
+        return ch;
+      }
+    } else if ((classes & char_class::needs_full_read) != 0) {
+      ch = getc_cr_or_end(file, ch);
+      // What is left of a CR that is not half of a line end is ordinary.
+      if (ch == line_feed || ch == EOF || (accepted & char_class::ordinary) == 0 || !take(ch)) {
+        return ch;
+      }
+    } else {
+      // An ordinary character read from the stream: no CR's follower waits.
+      file.line_ends.look_ahead_in_stream = false;
+      return ch;
+    }
+  }
+}
+
+}  // namespace console::line_ends
