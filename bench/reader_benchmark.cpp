@@ -527,7 +527,8 @@ class ratio_reporter : public benchmark::ConsoleReporter {
                     1e9 / rate);
       out << line.data();
       if (ours != rates_.end() && name != subject) {
-        std::snprintf(line.data(), line.size(), "   %s is %.2fx as fast", subject.c_str(), ours->second / rate);
+        std::snprintf(line.data(), line.size(), "   %s is %.2fx as fast", subject.c_str(),
+                      ours->second / rate);
         out << line.data();
       }
       if (floor != rates_.end() && name == subject) {

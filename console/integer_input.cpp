@@ -131,24 +131,25 @@ void load_run(load_input& input, literal_buffer& buffer, int first, std::uint8_t
   std::uint32_t col = file.col;
   std::size_t length = buffer.length;
   bool after_digit = false;
-  const int ended = line_ends::read_run(file, first, run_classes | line_ends::char_class::underscore, [&](int ch) {
-    if (is_run_digit(ch)) {
-      after_digit = true;
-    } else if (ch == '_' && after_digit) {
-      after_digit = false;
-    } else {
-      return false;
-    }
-    ++col;
-    if (length < literal_capacity) {
-      buffer.text[length] = static_cast<char>(ch);
-      ++length;
-    } else {
-      buffer.text[literal_capacity - 1] = static_cast<char>(ch);
-      buffer.overflowed = true;
-    }
-    return true;
-  });
+  const int ended =
+      line_ends::read_run(file, first, run_classes | line_ends::char_class::underscore, [&](int ch) {
+        if (is_run_digit(ch)) {
+          after_digit = true;
+        } else if (ch == '_' && after_digit) {
+          after_digit = false;
+        } else {
+          return false;
+        }
+        ++col;
+        if (length < literal_capacity) {
+          buffer.text[length] = static_cast<char>(ch);
+          ++length;
+        } else {
+          buffer.text[literal_capacity - 1] = static_cast<char>(ch);
+          buffer.overflowed = true;
+        }
+        return true;
+      });
   file.col = col;
   buffer.length = length;
   input.hand_on(ended);
@@ -244,22 +245,12 @@ std::optional<std::size_t> scan_underscore(std::string_view text, std::size_t un
   return std::nullopt;
 }
 
-// Past 4294967295 the magnitude stops growing and `overflow` is set; the
-// wrapped product is below the limit exactly when it overflowed.
-void accumulate_decimal(std::uint32_t& magnitude, bool& overflow, std::uint32_t digit) noexcept {
-  if (magnitude <= 429496728U) {
-    magnitude = 10U * magnitude + digit;
-  } else if (magnitude > 429496729U) {
-    overflow = true;
-  } else {
-    magnitude = 10U * magnitude + digit;
-    if (magnitude < 429496729U) {
-      overflow = true;
-    }
-  }
-}
-
-void accumulate_based(std::uint32_t& magnitude, bool& overflow, std::uint32_t base,
+// magnitude := base * magnitude + digit, for any base 2..16 (10 for a decimal
+// numeral). Past 4294967295 the magnitude stops growing and `overflow` is set;
+// between the two limits the product wraps, and the wrapped value is below
+// the second limit exactly when it overflowed. A digit not below the base
+// only sets `overflow`.
+void accumulate_digit(std::uint32_t& magnitude, bool& overflow, std::uint32_t base,
                       std::uint32_t digit) noexcept {
   const auto safe_limit = static_cast<std::uint32_t>(((std::uint64_t{1} << 32U) - base) / base);
   if (digit >= base) {
@@ -294,7 +285,7 @@ std::optional<std::uint32_t> scan_based_part(std::string_view text, std::size_t&
     if (value < 0) {
       return base;
     }
-    accumulate_based(magnitude, overflow, base, static_cast<std::uint32_t>(value));
+    accumulate_digit(magnitude, overflow, base, static_cast<std::uint32_t>(value));
     ++at;
     if (at >= text.size()) {
       return std::nullopt;
@@ -380,7 +371,7 @@ std::optional<std::uint32_t> scan_raw_unsigned(std::string_view text, std::size_
 
   while (at < text.size()) {
     if (is_digit(text[at])) {
-      accumulate_decimal(magnitude, overflow, digit_value(text[at]));
+      accumulate_digit(magnitude, overflow, 10, digit_value(text[at]));
       ++at;
     } else if (text[at] == '_') {
       const auto digit = scan_underscore(text, at, false);

@@ -53,10 +53,11 @@ int skip_blanks(text_file& file) {
   check_readable(file);
   for (;;) {
     std::uint32_t col = file.col;
-    const int ch = line_ends::read_run(file, line_ends::getc(file), line_ends::char_class::blank, [&col](int) {
-      ++col;
-      return true;
-    });
+    const int ch =
+        line_ends::read_run(file, line_ends::getc(file), line_ends::char_class::blank, [&col](int) {
+          ++col;
+          return true;
+        });
     file.col = col;
     if (ch == EOF) {
       throw END_ERROR(errors::location_tag::here());

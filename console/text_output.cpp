@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <span>
 
 #include "console/io_errors.h"
 #include "console/platform.h"
@@ -57,6 +58,44 @@ void check_on_one_line(text_file& file, std::size_t length) {
   if (file.col + length > file.line_length + 1) {
     new_line(file, 1);
   }
+}
+
+// The decimal image of `item` right-justified in `width` characters, the minus
+// sign directly before the first digit; returns the field length.
+// `image` must hold max(width, 11) characters.
+std::size_t set_image_width_integer(std::int32_t item, int width, std::span<char> image) noexcept {
+  std::array<char, 32> digits{};
+  const std::size_t count = unsigned_digits(magnitude_of(item), 10, digits);
+  std::array<char, 12> text{};
+  std::size_t length = 0;
+  if (item < 0) {
+    text[length++] = '-';
+  }
+  std::copy_n(digits.begin(), count, text.begin() + static_cast<std::ptrdiff_t>(length));
+  length += count;
+  return right_justify({text.data(), length}, width, image);
+}
+
+// The image base#digits# (upper-case digits, the minus sign before the base),
+// right-justified in `width` characters; returns the field length. `image`
+// must hold max(width, 36) characters.
+std::size_t set_image_based_integer(std::int32_t item, int base, int width, std::span<char> image) noexcept {
+  std::array<char, 32> digits{};
+  const std::size_t count = unsigned_digits(magnitude_of(item), static_cast<std::uint32_t>(base), digits);
+  std::array<char, 36> text{};  // "-2#" and 32 digits and "#"
+  std::size_t length = 0;
+  if (item < 0) {
+    text[length++] = '-';
+  }
+  if (base >= 10) {
+    text[length++] = '1';
+  }
+  text[length++] = static_cast<char>('0' + base % 10);
+  text[length++] = '#';
+  std::copy_n(digits.begin(), count, text.begin() + static_cast<std::ptrdiff_t>(length));
+  length += count;
+  text[length++] = '#';
+  return right_justify({text.data(), length}, width, image);
 }
 
 }  // namespace
@@ -115,38 +154,6 @@ void new_line(text_file& file, std::int32_t spacing) {
 }
 
 void new_line(std::int32_t spacing) { new_line(*current_output, spacing); }
-
-std::size_t set_image_width_integer(std::int32_t item, int width, std::span<char> image) noexcept {
-  std::array<char, 32> digits{};
-  const std::size_t count = unsigned_digits(magnitude_of(item), 10, digits);
-  std::array<char, 12> text{};
-  std::size_t length = 0;
-  if (item < 0) {
-    text[length++] = '-';
-  }
-  std::copy_n(digits.begin(), count, text.begin() + static_cast<std::ptrdiff_t>(length));
-  length += count;
-  return right_justify({text.data(), length}, width, image);
-}
-
-std::size_t set_image_based_integer(std::int32_t item, int base, int width, std::span<char> image) noexcept {
-  std::array<char, 32> digits{};
-  const std::size_t count = unsigned_digits(magnitude_of(item), static_cast<std::uint32_t>(base), digits);
-  std::array<char, 36> text{};  // "-2#" and 32 digits and "#"
-  std::size_t length = 0;
-  if (item < 0) {
-    text[length++] = '-';
-  }
-  if (base >= 10) {
-    text[length++] = '1';
-  }
-  text[length++] = static_cast<char>('0' + base % 10);
-  text[length++] = '#';
-  std::copy_n(digits.begin(), count, text.begin() + static_cast<std::ptrdiff_t>(length));
-  length += count;
-  text[length++] = '#';
-  return right_justify({text.data(), length}, width, image);
-}
 
 void put(text_file& file, std::int32_t item, int width, int base) {
   if (width < 0 || width > max_field || base < 2 || base > 16) {

@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 #include "console/text_file.h"
@@ -54,16 +53,6 @@ void new_line(std::int32_t spacing = 1);
 // outside 0..max_field or a base outside 2..16.
 void put(text_file& file, std::int32_t item, int width = default_width, int base = default_base);
 void put(std::int32_t item, int width = default_width, int base = default_base);
-
-// The decimal image of `item` right-justified in `width` characters, the minus
-// sign directly before the first digit; returns the field length.
-// `image` must hold max(width, 11) characters.
-std::size_t set_image_width_integer(std::int32_t item, int width, std::span<char> image) noexcept;
-
-// The image base#digits# (upper-case digits, the minus sign before the base),
-// right-justified in `width` characters; returns the field length. `image`
-// must hold max(width, 36) characters.
-std::size_t set_image_based_integer(std::int32_t item, int base, int width, std::span<char> image) noexcept;
 
 // Ends an unfinished line: one line feed when `col` is not 1, otherwise
 // nothing. Does nothing on an input file.

@@ -88,9 +88,9 @@ TEST(RejectedAnswers, AllocateNothing) {
   // Each kind of rejection at each question: text that is no integer, a
   // value that does not fit, a literal the scan refuses after loading it, and
   // a count out of range.
-  const std::string rejecting = repeated("abc\n", 500) + repeated("4294967296\n", 500) + repeated("11\n", 500) +
-                                "2\n" + repeated("-\n", 500) + "5\n" + repeated("16#FF\n", 500) + "6\n" +
-                                repeated("1E\n", 500) + "6\n";
+  const std::string rejecting = repeated("abc\n", 500) + repeated("4294967296\n", 500) +
+                                repeated("11\n", 500) + "2\n" + repeated("-\n", 500) + "5\n" +
+                                repeated("16#FF\n", 500) + "6\n" + repeated("1E\n", 500) + "6\n";
 
   const std::size_t baseline = allocations_of_dialogue(normal);
   EXPECT_EQ(allocations_of_dialogue(rejecting), baseline)
