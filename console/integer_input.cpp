@@ -111,7 +111,8 @@ class load_input {
 };
 
 // Takes the next character only when it is `accepted` or `alternative`.
-bool load(load_input& input, literal_buffer& buffer, int accepted, int alternative) {
+// Inline: a read makes up to seven of these steps.
+inline bool load(load_input& input, literal_buffer& buffer, int accepted, int alternative) {
   const int ch = input.next();
   if (ch != EOF && (ch == accepted || ch == alternative)) {
     store_char(input.file(), ch, buffer);
@@ -125,17 +126,17 @@ bool load(load_input& input, literal_buffer& buffer, int accepted, int alternati
 // after a digit; the character after the run is handed on. Each character is
 // stored as store_char does, with the column and the length kept in
 // registers: this loop sees nearly every character of a number.
-template <bool is_run_digit(int) noexcept>
-void load_run(load_input& input, literal_buffer& buffer, int first, std::uint8_t run_classes) {
+void load_run(load_input& input, literal_buffer& buffer, int first, std::uint8_t digit_classes) {
   text_file& file = input.file();
   std::uint32_t col = file.col;
   std::size_t length = buffer.length;
   bool after_digit = false;
+  // read_run offers only the run's digits and underscores.
   const int ended =
-      line_ends::read_run(file, first, run_classes | line_ends::char_class::underscore, [&](int ch) {
-        if (is_run_digit(ch)) {
+      line_ends::read_run(file, first, digit_classes | line_ends::char_class::underscore, [&](int ch) {
+        if (ch != '_') {
           after_digit = true;
-        } else if (ch == '_' && after_digit) {
+        } else if (after_digit) {
           after_digit = false;
         } else {
           return false;
@@ -162,14 +163,14 @@ bool load_digits(load_input& input, literal_buffer& buffer) {
     input.hand_on(ch);
     return false;
   }
-  load_run<is_digit>(input, buffer, ch, line_ends::char_class::digit);
+  load_run(input, buffer, ch, line_ends::char_class::digit);
   return true;
 }
 
 // As load_digits with extended digits, but the run may be empty.
 void load_extended_digits(load_input& input, literal_buffer& buffer) {
-  load_run<is_extended_digit>(input, buffer, input.next(),
-                              line_ends::char_class::digit | line_ends::char_class::extended_letter);
+  load_run(input, buffer, input.next(),
+           line_ends::char_class::digit | line_ends::char_class::extended_letter);
 }
 
 void load_literal(load_input& input, literal_buffer& buffer) {

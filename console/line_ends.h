@@ -49,8 +49,9 @@ inline constexpr std::uint8_t blank = 1U << 1U;            // space, horizontal 
 inline constexpr std::uint8_t digit = 1U << 2U;            // 0-9
 inline constexpr std::uint8_t extended_letter = 1U << 3U;  // A-F, a-f
 inline constexpr std::uint8_t underscore = 1U << 4U;
-// Not to be handed on as read from the stream: a line end, a CR that may be
-// the first half of one, the end of input.
+// Not to be handed on as read from the stream: a CR that may be the first
+// half of a line end, and the end of input (which may be a failed read). A
+// line end has no class at all: it belongs to no run.
 inline constexpr std::uint8_t needs_full_read = 1U << 5U;
 }  // namespace char_class
 
@@ -67,7 +68,7 @@ inline constexpr std::uint8_t needs_full_read = 1U << 5U;
     } else if (ch == '_') {
       classes = char_class::ordinary | char_class::underscore;
     } else if (ch == line_feed) {
-      classes = char_class::needs_full_read;
+      classes = 0;
     } else if (ch == carriage_return && translates_here) {
       classes = char_class::needs_full_read;
     }
