@@ -23,11 +23,19 @@ if(SEARCH_DRIVER_SANITIZE)
   # program's own handler rather than AddressSanitizer's. That is the default
   # (allow_user_segv_handler), spelled out so that a developer's ASAN_OPTIONS
   # cannot change it; full stack traces make a UBSan finding easier to read.
-  set(sanitizer_environment ${CMAKE_BINARY_DIR}/sanitizer_environment.cmake)
-  file(WRITE ${sanitizer_environment}
-    "set(ENV{ASAN_OPTIONS} \"\$ENV{ASAN_OPTIONS}:allow_user_segv_handler=1\")\n"
-    "set(ENV{UBSAN_OPTIONS} \"\$ENV{UBSAN_OPTIONS}:print_stacktrace=1\")\n")
-  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES ${sanitizer_environment})
+  # tests/CMakeLists.txt gives every test this environment.
+  set(sanitizer_test_environment
+    "ASAN_OPTIONS=string_append::allow_user_segv_handler=1"
+    "UBSAN_OPTIONS=string_append::print_stacktrace=1")
+endif()
+
+# The libraries the fuzz targets call get the fuzzer's coverage
+# instrumentation as well, or the fuzzer would steer blind.
+if(SEARCH_DRIVER_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "SEARCH_DRIVER_FUZZ needs clang (the fuzz preset chooses clang++-14)")
+  endif()
+  target_compile_options(project_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
 # One helper per kind of target keeps the per-folder lists short.
