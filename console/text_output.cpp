@@ -168,11 +168,12 @@ void put(text_file& file, std::int32_t item, int width, int base) {
 
 void put(std::int32_t item, int width, int base) { put(*current_output, item, width, base); }
 
+bool line_unfinished(const text_file& file) noexcept {
+  return file.mode != file_mode::IN_FILE && file.col != 1;
+}
+
 void terminate_line(text_file& file) {
-  if (file.mode == file_mode::IN_FILE) {
-    return;
-  }
-  if (file.col != 1) {
+  if (line_unfinished(file)) {
     new_line(file, 1);
   }
 }

@@ -54,8 +54,12 @@ void new_line(std::int32_t spacing = 1);
 void put(text_file& file, std::int32_t item, int width = default_width, int base = default_base);
 void put(std::int32_t item, int width = default_width, int base = default_base);
 
-// Ends an unfinished line: one line feed when `col` is not 1, otherwise
-// nothing. Does nothing on an input file.
+// Whether `file` is an output file whose last line has no line end yet
+// (`col` is not 1).
+[[nodiscard]] bool line_unfinished(const text_file& file) noexcept;
+
+// Ends an unfinished line with one line feed, as new_line does; otherwise
+// writes nothing. Does nothing on an input file.
 void terminate_line(text_file& file);
 
 }  // namespace console

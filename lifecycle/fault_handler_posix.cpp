@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "lifecycle/fault_handler.h"
-#include "lifecycle/runtime.h"
+#include "lifecycle/report.h"
 
 // A fault is turned into the report from inside the signal handler: throwing
 // from a handler is not safe, so the handler finishes the run itself with

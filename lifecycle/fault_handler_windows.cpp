@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "lifecycle/fault_handler.h"
-#include "lifecycle/runtime.h"
+#include "lifecycle/report.h"
 
 // A fault reaches the process-wide filter for unhandled exceptions, which ends
 // the run itself: the report goes out through _write and the process exits,

@@ -4,7 +4,9 @@
 #include <exception>
 
 #include "console/text_file.h"
+#include "console/text_output.h"
 #include "lifecycle/fault_handler.h"
+#include "lifecycle/report.h"
 
 namespace lifecycle {
 
@@ -95,7 +97,7 @@ void report_fault(const errors::error& fault, raw_writer write) noexcept {
   if (begin_shutdown()) {
     for (const console::text_file* file = console::first_open_file(); file != nullptr;
          file = file->next_open) {
-      if (file->mode != console::file_mode::IN_FILE && file->col != 1) {
+      if (console::line_unfinished(*file)) {
         write(file->stream, "\n");
       }
     }

@@ -8,8 +8,6 @@
 // Carriage returns in it are left out.
 
 #include <cstdint>
-#include <cstdio>
-#include <string_view>
 
 #include "errors/error_kinds.h"
 
@@ -32,18 +30,5 @@ void finalize_runtime();
 
 // Shutdown, the report, and exit status 1. Never returns.
 [[noreturn]] void last_chance_handler(const errors::error& error) noexcept;
-
-// Writes `text` character by character to the C library's standard error
-// stream, leaving out carriage returns; standard_error's counters stay as they are.
-void to_stderr(std::string_view text) noexcept;
-
-// Writes `text` straight to the descriptor under `stream`, bypassing the C
-// stream, as a fault handler must.
-using raw_writer = void (*)(std::FILE* stream, std::string_view text) noexcept;
-
-// The end of a run cut short by a processor fault: the shutdown (unless it
-// already began) and the report, both through `write`, then exit status 1
-// without the C library's exit processing. Safe in a signal handler.
-[[noreturn]] void report_fault(const errors::error& fault, raw_writer write) noexcept;
 
 }  // namespace lifecycle

@@ -1,0 +1,29 @@
+#pragma once
+
+// The two ways the report of an uncaught error reaches standard error.
+// Internal to lifecycle/: the run-time frame and the fault handlers.
+
+#include <cstdio>
+#include <string_view>
+
+#include "errors/error_kinds.h"
+
+namespace lifecycle {
+
+// Writes `text` character by character to the C library's standard error
+// stream, leaving out carriage returns; standard_error's counters stay as
+// they are. The report of an error that propagated.
+void to_stderr(std::string_view text) noexcept;
+
+// Writes `text` straight to the descriptor under `stream`, bypassing the C
+// stream, as a fault handler must.
+using raw_writer = void (*)(std::FILE* stream, std::string_view text) noexcept;
+
+// The end of a run cut short by a processor fault: the shutdown (unless it
+// already began) and the report, both through `write`, then exit status 1
+// without the C library's exit processing. Safe in a signal handler: it ends
+// the unfinished output lines as finalize_runtime would, but writes each line
+// end itself instead of through the C stream.
+[[noreturn]] void report_fault(const errors::error& fault, raw_writer write) noexcept;
+
+}  // namespace lifecycle
