@@ -15,7 +15,8 @@
 
 namespace test_support {
 
-enum class integer_outcome : std::uint8_t { value, data_error, end_error };
+// device_error is what a refused read gives; no row of the table expects it.
+enum class integer_outcome : std::uint8_t { value, data_error, end_error, device_error };
 
 // Form feed is a page end only on a regular file; a few inputs therefore give
 // different results on a pipe or console.
