@@ -12,10 +12,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <span>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "console/io_errors.h"
@@ -290,12 +288,6 @@ void run_dialogue(std::string_view raw, source kind) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  for (const source kind : test_support::standard_input_sources) {
-    try {
-      run_dialogue(test_support::as_chars({data, size}), kind);
-    } catch (const std::system_error&) {
-      // The system refused a stream for these bytes: nothing to check.
-    }
-  }
+  test_support::on_each_standard_input(test_support::as_chars({data, size}), run_dialogue);
   return 0;
 }

@@ -17,10 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "console/text_file.h"
@@ -429,12 +427,6 @@ void check_input(std::string_view raw, source kind) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  for (const source kind : test_support::standard_input_sources) {
-    try {
-      check_input(test_support::as_chars({data, size}), kind);
-    } catch (const std::system_error&) {
-      // The system refused a stream for these bytes: nothing to check.
-    }
-  }
+  test_support::on_each_standard_input(test_support::as_chars({data, size}), check_input);
   return 0;
 }

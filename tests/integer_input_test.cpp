@@ -20,11 +20,13 @@
 #include "tests/support/input_stream.h"
 #include "tests/support/integer_cases.h"
 #include "tests/support/integer_read.h"
+#include "tests/support/text.h"
 
 namespace {
 
 using namespace std::string_view_literals;
 using test_support::buffering;
+using test_support::escaped;
 using test_support::expected_read;
 using test_support::input_class;
 using test_support::input_stream;
@@ -37,24 +39,6 @@ using test_support::rest;
 using test_support::source;
 
 constexpr integer_read end_error{integer_outcome::end_error, 0};
-
-std::string escaped(std::string_view text) {
-  std::string out;
-  for (const char ch : text) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (ch == '\n') {
-      out += "\\n";
-    } else if (byte < 32 || byte > 126) {
-      constexpr std::string_view hex = "0123456789abcdef";
-      out += "\\x";
-      out += hex[byte / 16];
-      out += hex[byte % 16];
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
 
 struct table_row {
   integer_case c;
@@ -148,11 +132,10 @@ TEST_P(integer_input_look_ahead, is_at_most_the_one_character_that_ended_the_lit
   input_stream input(GetParam().kind, c.input, buffering::unbuffered);
   static_cast<void>(read_integer(input.file()));
 
-  const auto parts = take_unread_parts(input);
-  EXPECT_EQ(parts.held_by_layer, "");
-  EXPECT_EQ(escaped(parts.pushed_back), escaped(c.unread.substr(0, 1)));
-  EXPECT_EQ(escaped(parts.in_descriptor),
-            escaped(c.unread.substr(std::min<std::size_t>(1, c.unread.size()))));
+  EXPECT_EQ(
+      take_unread_parts(input),
+      (test_support::unread_parts{"", std::string(c.unread.substr(0, 1)),
+                                  std::string(c.unread.substr(std::min<std::size_t>(1, c.unread.size())))}));
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, integer_input_look_ahead, testing::ValuesIn(rows_on_pipes_and_files("\r")),

@@ -19,7 +19,7 @@
 #include "tests/support/current_file.h"
 #include "tests/support/error_check.h"
 #include "tests/support/input_stream.h"
-#include "tests/support/letters.h"
+#include "tests/support/text.h"
 
 namespace {
 
@@ -30,6 +30,7 @@ using test_support::letters;
 using test_support::raised;
 using test_support::rest;
 using test_support::source;
+using test_support::unread_parts;
 
 constexpr std::size_t discard_buffer_size = 9999;
 
@@ -133,10 +134,7 @@ TEST(text_input_line_end_translation, a_lone_cr_taken_back_uses_one_c_library_pu
   input_stream input(source::pipe, "\rxy", buffering::unbuffered);
   EXPECT_EQ(console::getc(input.file()), '\r');
   console::ungetc('\r', input.file());
-  const auto parts = take_unread_parts(input);
-  EXPECT_EQ(parts.held_by_layer, "\r");
-  EXPECT_EQ(parts.pushed_back, "x");
-  EXPECT_EQ(parts.in_descriptor, "y");
+  EXPECT_EQ(take_unread_parts(input), (unread_parts{"\r", "x", "y"}));
 }
 
 TEST(text_input_line_end_translation, a_cr_at_the_end_of_input_goes_back_into_the_stream) {
@@ -145,10 +143,7 @@ TEST(text_input_line_end_translation, a_cr_at_the_end_of_input_goes_back_into_th
   console::ungetc('\r', input.file());
   EXPECT_EQ(console::getc(input.file()), '\r');
   console::ungetc('\r', input.file());
-  const auto parts = take_unread_parts(input);
-  EXPECT_EQ(parts.held_by_layer, "");
-  EXPECT_EQ(parts.pushed_back, "\r");
-  EXPECT_EQ(parts.in_descriptor, "");
+  EXPECT_EQ(take_unread_parts(input), (unread_parts{"", "\r", ""}));
 }
 
 // ---------------------------------------------------------------- character get
@@ -167,12 +162,11 @@ TEST_P(text_input_character_get, passes_over_and_counts_terminators_up_to_end_er
   input_stream input(c.kind, c.input);
   console::text_file& file = input.file();
   std::string returned;
-  try {
+  EXPECT_TRUE(raised<console::END_ERROR>([&] {
     for (;;) {
       returned.push_back(static_cast<char>(console::get(file)));
     }
-  } catch (const console::END_ERROR&) {
-  }
+  }));
   EXPECT_EQ(returned, c.returned);
   EXPECT_EQ(counters_of(file), c.after);
 }
@@ -400,7 +394,7 @@ struct look_past_case {
   const char* name;
   source kind;
   std::string_view input;  // "ab", a line end, and more
-  test_support::unread_parts after;
+  unread_parts after;
   friend void PrintTo(const look_past_case& c, std::ostream* out) {
     *out << c.name << " on " << test_support::name(c.kind);
   }
@@ -413,10 +407,7 @@ TEST_P(text_input_get_line_look_past, the_lf_reads_at_most_the_next_character) {
   input_stream input(c.kind, c.input, buffering::unbuffered);
   std::vector<char> item(discard_buffer_size);
   EXPECT_EQ(console::get_line(input.file(), item), 2);
-  const auto parts = take_unread_parts(input);
-  EXPECT_EQ(parts.held_by_layer, c.after.held_by_layer);
-  EXPECT_EQ(parts.pushed_back, c.after.pushed_back);
-  EXPECT_EQ(parts.in_descriptor, c.after.in_descriptor);
+  EXPECT_EQ(take_unread_parts(input), c.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(

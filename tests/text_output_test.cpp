@@ -16,8 +16,8 @@
 #include "errors/error_kinds.h"
 #include "tests/support/current_file.h"
 #include "tests/support/error_check.h"
-#include "tests/support/letters.h"
 #include "tests/support/recording_stream.h"
+#include "tests/support/text.h"
 
 namespace test_support {
 

@@ -21,7 +21,7 @@
 #include "console/text_output.h"
 #include "errors/error_kinds.h"
 #include "lifecycle/runtime.h"
-#include "tests/support/letters.h"
+#include "tests/support/text.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <system_error>
 
 namespace test_support {
 
@@ -39,6 +40,18 @@ using owned_stream = std::unique_ptr<std::FILE, stream_closer>;
 // system refuses (more bytes than a pipe can take, no descriptors left).
 [[nodiscard]] owned_stream stream_holding(source kind, std::string_view bytes,
                                           buffering mode = buffering::c_library_default);
+
+// Calls check(bytes, kind) for each kind of standard input; a kind the system
+// refuses a stream of for these bytes (too many for a pipe) is passed over.
+template <typename Check>
+void on_each_standard_input(std::string_view bytes, Check check) {
+  for (const source kind : standard_input_sources) {
+    try {
+      check(bytes, kind);
+    } catch (const std::system_error&) {
+    }
+  }
+}
 
 // Fuzz input as the characters it stands for.
 [[nodiscard]] inline std::string_view as_chars(std::span<const std::uint8_t> bytes) noexcept {

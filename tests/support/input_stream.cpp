@@ -4,9 +4,11 @@
 
 #include <array>
 #include <cerrno>
+#include <ostream>
 #include <system_error>
 
 #include "console/text_input.h"
+#include "tests/support/text.h"
 
 namespace test_support {
 
@@ -29,6 +31,11 @@ std::string rest(console::text_file& file) {
     text.push_back(static_cast<char>(ch));
   }
   return text;
+}
+
+void PrintTo(const unread_parts& parts, std::ostream* out) {
+  *out << "held by the layer \"" << escaped(parts.held_by_layer) << "\", pushed back \""
+       << escaped(parts.pushed_back) << "\", in the descriptor \"" << escaped(parts.in_descriptor) << '"';
 }
 
 unread_parts take_unread_parts(input_stream& input) {

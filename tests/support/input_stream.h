@@ -3,6 +3,7 @@
 // Console input files over streams made from bytes, for tests of the reading
 // side.
 
+#include <iosfwd>
 #include <string>
 
 #include "console/text_file.h"
@@ -40,7 +41,10 @@ struct unread_parts {
   std::string held_by_layer;  // a CR the layer took back itself
   std::string pushed_back;    // in the C stream's push-back
   std::string in_descriptor;  // not yet taken from the descriptor
+
+  friend bool operator==(const unread_parts&, const unread_parts&) = default;
 };
+void PrintTo(const unread_parts& parts, std::ostream* out);
 [[nodiscard]] unread_parts take_unread_parts(input_stream& input);
 
 }  // namespace test_support
