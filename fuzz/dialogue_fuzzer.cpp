@@ -12,20 +12,22 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/io_errors.h"
 #include "console/text_file.h"
 #include "console/text_input.h"
 #include "driver/main_procedure.h"
-#include "input_stream.h"
+#include "tests/support/byte_stream.h"
 
 namespace {
 
-using fuzz_support::input_kind;
+using test_support::source;
 
+// Every text the dialogue writes, as the checks below look for it.
+namespace texts {
 constexpr std::string_view banner = "This program will create and search through a list.";
 constexpr std::string_view count_question = "Enter number of test elements (0-10).";
 constexpr std::string_view data_error = "Data Error: that is not an integer. ";
@@ -36,6 +38,7 @@ constexpr std::string_view search_question = "Input value for which to search: "
 constexpr std::string_view found = "Search value found at location ";
 constexpr std::string_view not_found = "Search value not found in list";
 constexpr std::string_view closing = "This program has ended normally.";
+}  // namespace texts
 
 [[noreturn]] void fail(std::string_view why, std::string_view output) {
   std::fprintf(stderr, "dialogue: %.*s\n--- output ---\n%.*s\n--- end ---\n", static_cast<int>(why.size()),
@@ -75,15 +78,17 @@ bool is_integer_field(std::string_view field, std::size_t width, Allowed allowed
 }
 
 bool is_result(std::string_view text) {
-  if (text == not_found) {
+  if (text == texts::not_found) {
     return true;
   }
-  return text.starts_with(found) && is_integer_field(text.substr(found.size()), 2, [](std::int64_t location) {
-           return location >= 1 && location <= 10;
-         });
+  return text.starts_with(texts::found) &&
+         is_integer_field(text.substr(texts::found.size()), 2,
+                          [](std::int64_t location) { return location >= 1 && location <= 10; });
 }
 
 bool is_refused_count(std::string_view line) {
+  using texts::constraint_end;
+  using texts::constraint_start;
   if (!line.starts_with(constraint_start) || !line.ends_with(constraint_end) ||
       line.size() < constraint_start.size() + constraint_end.size()) {
     return false;
@@ -93,98 +98,166 @@ bool is_refused_count(std::string_view line) {
   return is_integer_field(field, 4, [](std::int64_t count) { return count < 0 || count > 10; });
 }
 
-enum class stage { count_asked, count_answered, elements, search_answered, gap, closed };
+// What the dialogue may write next.
+enum class expecting {
+  count_question,
+  reply_to_count,    // waits for the count; then a refusal or the elements question
+  reply_to_element,  // waits for an element; then a refusal or the search question
+  search_question,   // after a refused search value
+  blank_line,        // after the result
+  closing_line,
+  nothing_after_closing_line,
+  nothing_after_unanswered_search_question,
+};
 
-// Follows the output line by line through the dialogue's stages; returns
-// whether a run that ends here ended normally.
-bool check_output(std::string_view output) {
-  if (!output.empty() && !output.ends_with('\n')) {
-    fail("the output does not end with a line end", output);
+// Follows the output of one run line by line; each step checks one line
+// against what the dialogue may write there and says what may come next.
+class output_checker {
+ public:
+  explicit output_checker(std::string_view output) : output_(output) {}
+
+  // Whether the run ended normally, with the closing line; a run cut short by
+  // the end of input gives false.
+  bool check() {
+    const std::vector<std::string_view> lines = lines_ending_in_lf();
+    if (lines.empty() || lines.front() != texts::banner) {
+      reject("the banner is missing");
+    }
+    expecting next = expecting::count_question;
+    for (std::size_t at = 1; at < lines.size(); ++at) {
+      next = step(next, lines[at]);
+    }
+    check_stops_where_the_dialogue_may_stop(next);
+    return next == expecting::nothing_after_closing_line;
   }
-  std::string_view rest = output;
-  auto next_line = [&rest]() {
-    const std::size_t end = rest.find('\n');
-    const std::string_view line = rest.substr(0, end);
-    rest.remove_prefix(end + 1);
-    return line;
-  };
-  if (rest.empty() || next_line() != banner) {
-    fail("the banner is missing", output);
+
+ private:
+  [[noreturn]] void reject(std::string_view why) const { fail(why, output_); }
+
+  std::vector<std::string_view> lines_ending_in_lf() const {
+    if (!output_.empty() && !output_.ends_with('\n')) {
+      reject("the output does not end with a line end");
+    }
+    std::vector<std::string_view> lines;
+    for (std::string_view rest = output_; !rest.empty();) {
+      const std::size_t end = rest.find('\n');
+      lines.push_back(rest.substr(0, end));
+      rest.remove_prefix(end + 1);
+    }
+    return lines;
   }
-  stage now = stage::count_answered;
-  while (!rest.empty()) {
-    const std::string_view line = next_line();
-    switch (now) {
-      case stage::count_answered:
-        if (line != count_question) {
-          fail("expected the count question", output);
-        }
-        now = stage::count_asked;
-        break;
-      case stage::count_asked:
-        if (line == data_error || is_refused_count(line)) {
-          now = stage::count_answered;
-        } else if (line == elements_question) {
-          now = stage::elements;
-        } else {
-          fail("unexpected line after the count question", output);
-        }
-        break;
-      case stage::elements:
-      case stage::search_answered:
-        if (now == stage::elements && line == data_error) {
-          break;
-        }
-        if (!line.starts_with(search_question)) {
-          fail("expected the search question", output);
-        }
-        if (line.substr(search_question.size()) == data_error) {
-          now = stage::search_answered;
-        } else if (line.size() == search_question.size()) {
-          // End of input at the question; shutdown ended its line.
-          if (!rest.empty()) {
-            fail("output after an unanswered search question", output);
-          }
-          return false;
-        } else if (is_result(line.substr(search_question.size()))) {
-          now = stage::gap;
-        } else {
-          fail("unexpected answer to the search question", output);
-        }
-        break;
-      case stage::gap:
-        if (!line.empty()) {
-          fail("expected an empty line after the result", output);
-        }
-        now = stage::closed;
-        break;
-      case stage::closed:
-        if (line != closing || !rest.empty()) {
-          fail("expected the closing line, and nothing after it", output);
-        }
-        return true;
+
+  expecting step(expecting next, std::string_view line) const {
+    switch (next) {
+      case expecting::count_question:
+        return check_count_question(line);
+      case expecting::reply_to_count:
+        return check_reply_to_count(line);
+      case expecting::reply_to_element:
+        return check_reply_to_element(line);
+      case expecting::search_question:
+        return check_search_question_and_reply(line);
+      case expecting::blank_line:
+        return check_blank_line_after_result(line);
+      case expecting::closing_line:
+        return check_closing_line(line);
+      case expecting::nothing_after_closing_line:
+        reject("output after the closing line");
+      case expecting::nothing_after_unanswered_search_question:
+        reject("output after an unanswered search question");
+    }
+    reject("unknown expectation");
+  }
+
+  expecting check_count_question(std::string_view line) const {
+    if (line != texts::count_question) {
+      reject("expected the count question");
+    }
+    return expecting::reply_to_count;
+  }
+
+  expecting check_reply_to_count(std::string_view line) const {
+    if (line == texts::data_error || is_refused_count(line)) {
+      return expecting::count_question;
+    }
+    if (line == texts::elements_question) {
+      return expecting::reply_to_element;
+    }
+    reject("unexpected line after the count question");
+  }
+
+  // A refused element is answered without asking again; the search question
+  // follows the last element.
+  expecting check_reply_to_element(std::string_view line) const {
+    if (line == texts::data_error) {
+      return expecting::reply_to_element;
+    }
+    return check_search_question_and_reply(line);
+  }
+
+  // The answer is not echoed, so the reply to the search question shares its
+  // line: a refusal, the result, or nothing when the input ended there (the
+  // shutdown ended the line).
+  expecting check_search_question_and_reply(std::string_view line) const {
+    if (!line.starts_with(texts::search_question)) {
+      reject("expected the search question");
+    }
+    const std::string_view reply = line.substr(texts::search_question.size());
+    if (reply == texts::data_error) {
+      return expecting::search_question;
+    }
+    if (reply.empty()) {
+      return expecting::nothing_after_unanswered_search_question;
+    }
+    if (is_result(reply)) {
+      return expecting::blank_line;
+    }
+    reject("unexpected answer to the search question");
+  }
+
+  expecting check_blank_line_after_result(std::string_view line) const {
+    if (!line.empty()) {
+      reject("expected an empty line after the result");
+    }
+    return expecting::closing_line;
+  }
+
+  expecting check_closing_line(std::string_view line) const {
+    if (line != texts::closing) {
+      reject("expected the closing line");
+    }
+    return expecting::nothing_after_closing_line;
+  }
+
+  // A run ends normally after the closing line, or through the end of input
+  // where the dialogue waits for an answer.
+  void check_stops_where_the_dialogue_may_stop(expecting next) const {
+    switch (next) {
+      case expecting::reply_to_count:
+      case expecting::reply_to_element:
+      case expecting::nothing_after_closing_line:
+      case expecting::nothing_after_unanswered_search_question:
+        return;
+      case expecting::count_question:
+      case expecting::search_question:
+      case expecting::blank_line:
+      case expecting::closing_line:
+        reject("the output stops where the dialogue never waits for input");
     }
   }
-  if (now == stage::count_answered || now == stage::search_answered || now == stage::gap ||
-      now == stage::closed) {
-    fail("the output stops where the dialogue never waits for input", output);
-  }
-  return false;
-}
 
-void run_dialogue(std::span<const std::uint8_t> raw, input_kind kind) {
-  std::FILE* input = fuzz_support::open_input(raw, kind);
-  if (input == nullptr) {
-    return;
-  }
+  std::string_view output_;
+};
+
+void run_dialogue(std::string_view raw, source kind) {
+  const test_support::owned_stream input = test_support::stream_holding(kind, raw);
   char* output_bytes = nullptr;
   std::size_t output_size = 0;
   std::FILE* output = ::open_memstream(&output_bytes, &output_size);
   if (output == nullptr) {
-    std::fclose(input);
     return;
   }
-  console::open_on_stream(console::standard_input, input, console::file_mode::IN_FILE, false);
+  console::open_on_stream(console::standard_input, input.get(), console::file_mode::IN_FILE, false);
   console::open_on_stream(console::standard_output, output, console::file_mode::OUT_FILE, false);
 
   bool ended_normally = false;
@@ -202,12 +275,11 @@ void run_dialogue(std::span<const std::uint8_t> raw, input_kind kind) {
   if (console::first_open_file() != nullptr) {
     fail("files left open", {});
   }
-  std::fclose(input);
   std::fclose(output);
 
   const std::string text(output_bytes, output_size);
   std::free(output_bytes);
-  if (check_output(text) != ended_normally) {
+  if (output_checker(text).check() != ended_normally) {
     fail(ended_normally ? "a normal end without the closing line" : "the closing line on a run cut short",
          text);
   }
@@ -216,9 +288,6 @@ void run_dialogue(std::span<const std::uint8_t> raw, input_kind kind) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::span<const std::uint8_t> raw(data, size);
-  for (const input_kind kind : fuzz_support::input_kinds) {
-    run_dialogue(raw, kind);
-  }
+  test_support::on_each_standard_input(test_support::as_chars({data, size}), run_dialogue);
   return 0;
 }

@@ -17,20 +17,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "console/integer_input.h"
-#include "console/io_errors.h"
 #include "console/text_file.h"
-#include "console/text_input.h"
-#include "input_stream.h"
+#include "tests/support/byte_stream.h"
+#include "tests/support/input_stream.h"
+#include "tests/support/integer_read.h"
 
 namespace {
 
-using fuzz_support::input_kind;
+using test_support::describe;
+using test_support::input_stream;
+using test_support::integer_outcome;
+using test_support::integer_read;
+using test_support::read_integer;
+using test_support::source;
 
 // ------------------------------------------------------------ the input as read
 
@@ -41,7 +44,7 @@ struct seen_input {
   std::vector<std::size_t> starts;
 };
 
-seen_input as_seen(std::span<const std::uint8_t> raw) {
+seen_input as_seen(std::string_view raw) {
   seen_input seen;
   for (std::size_t at = 0; at < raw.size(); ++at) {
     seen.starts.push_back(at);
@@ -49,7 +52,7 @@ seen_input as_seen(std::span<const std::uint8_t> raw) {
       ++at;
       seen.text.push_back('\n');
     } else {
-      seen.text.push_back(static_cast<char>(raw[at]));
+      seen.text.push_back(raw[at]);
     }
   }
   seen.starts.push_back(raw.size());
@@ -284,15 +287,6 @@ std::optional<std::int32_t> literal_value(std::string_view text) {
 
 // ------------------------------------------------------------ one read
 
-enum class outcome { value, data_error, end_error };
-
-struct read_result {
-  outcome kind = outcome::end_error;
-  std::int32_t value = 0;
-
-  friend bool operator==(const read_result&, const read_result&) = default;
-};
-
 struct counters {
   std::uint32_t page = 1;
   std::uint32_t line = 1;
@@ -301,8 +295,8 @@ struct counters {
   friend bool operator==(const counters&, const counters&) = default;
 };
 
-struct expected_read {
-  read_result result;
+struct expectation {
+  integer_read result;
   std::size_t consumed = 0;
   counters after;
 };
@@ -310,8 +304,8 @@ struct expected_read {
 constexpr std::size_t longest_literal = 255;
 
 // What one read from `text` must do, starting with the counters `before`.
-expected_read expect_read(std::string_view text, bool regular_file, counters before) {
-  expected_read expected;
+expectation expect_read(std::string_view text, bool regular_file, counters before) {
+  expectation expected;
   std::size_t at = 0;
   counters& count = expected.after;
   count = before;
@@ -330,7 +324,7 @@ expected_read expect_read(std::string_view text, bool regular_file, counters bef
     }
   }
   if (at == text.size()) {
-    expected.result = {outcome::end_error, 0};
+    expected.result = {integer_outcome::end_error, 0};
     expected.consumed = at;
     return expected;
   }
@@ -338,45 +332,12 @@ expected_read expect_read(std::string_view text, bool regular_file, counters bef
   expected.consumed = at + literal.size();
   count.col += static_cast<std::uint32_t>(literal.size());
   const auto value = literal.size() <= longest_literal ? literal_value(literal) : std::nullopt;
-  expected.result = value ? read_result{outcome::value, *value} : read_result{outcome::data_error, 0};
+  expected.result =
+      value ? integer_read{integer_outcome::value, *value} : integer_read{integer_outcome::data_error, 0};
   return expected;
 }
 
-console::text_file input_file;
-
-read_result read_one() {
-  try {
-    return {outcome::value, console::get_int(input_file)};
-  } catch (const console::DATA_ERROR&) {
-    return {outcome::data_error, 0};
-  } catch (const console::END_ERROR&) {
-    return {outcome::end_error, 0};
-  }
-}
-
-counters counters_now() { return {input_file.page, input_file.line, input_file.col}; }
-
-std::string rest_of_stream() {
-  std::string rest;
-  for (int ch = console::getc(input_file); ch != EOF; ch = console::getc(input_file)) {
-    rest.push_back(static_cast<char>(ch));
-  }
-  return rest;
-}
-
 // ------------------------------------------------------------ reporting
-
-std::string describe(const read_result& result) {
-  switch (result.kind) {
-    case outcome::value:
-      return "value " + std::to_string(result.value);
-    case outcome::data_error:
-      return "DATA_ERROR";
-    case outcome::end_error:
-      return "END_ERROR";
-  }
-  return "?";
-}
 
 [[noreturn]] void fail(std::string_view what, std::string_view expected, std::string_view observed) {
   std::fprintf(stderr, "integer reader: %.*s\n  expected: %.*s\n  observed: %.*s\n",
@@ -390,12 +351,15 @@ std::string describe(const counters& count) {
          std::to_string(count.col);
 }
 
-void check_read(std::string_view what, const expected_read& expected, const read_result& observed) {
+counters counters_of(const console::text_file& file) { return {file.page, file.line, file.col}; }
+
+void check_read(std::string_view what, const expectation& expected, const integer_read& observed,
+                const console::text_file& file) {
   if (observed != expected.result) {
     fail(what, describe(expected.result), describe(observed));
   }
-  if (counters_now() != expected.after) {
-    fail(std::string(what) + " (counters)", describe(expected.after), describe(counters_now()));
+  if (counters_of(file) != expected.after) {
+    fail(std::string(what) + " (counters)", describe(expected.after), describe(counters_of(file)));
   }
 }
 
@@ -408,78 +372,61 @@ void check_rest(std::string_view what, std::string_view expected, std::string_vi
 
 // ------------------------------------------------------------ the runs
 
-// Opens `bytes` as the input file; false when the system refuses the stream.
-bool open_input_file(std::span<const std::uint8_t> bytes, input_kind kind) {
-  std::FILE* stream = fuzz_support::open_input(bytes, kind);
-  if (stream == nullptr) {
-    return false;
-  }
-  console::open_on_stream(input_file, stream, console::file_mode::IN_FILE, false);
-  return true;
-}
-
-void close_input() {
-  std::FILE* stream = input_file.stream;
-  console::close(input_file);
-  std::fclose(stream);
+// Every input file leaves the list of open files when it goes.
+void check_none_open() {
   if (console::first_open_file() != nullptr) {
     fail("open-file list after close", "empty", "not empty");
   }
 }
 
-void check_input(std::span<const std::uint8_t> raw, input_kind kind) {
-  const bool regular = kind == input_kind::regular_file;
+void check_input(std::string_view raw, source kind) {
+  const bool regular = kind == source::regular_file;
   const seen_input seen = as_seen(raw);
   const std::string_view text = seen.text;
 
   // One read, then everything left.
-  if (!open_input_file(raw, kind)) {
-    return;
+  const expectation first = expect_read(text, regular, {});
+  {
+    input_stream input(kind, raw);
+    if (input.file().is_regular_file != regular) {
+      fail("kind of input", regular ? "regular file" : "pipe", regular ? "pipe" : "regular file");
+    }
+    check_read("first read", first, read_integer(input.file()), input.file());
+    check_rest("after the first read", text.substr(first.consumed), test_support::rest(input.file()));
   }
-  if (input_file.is_regular_file != regular) {
-    fail("kind of input", regular ? "regular file" : "pipe", regular ? "pipe" : "regular file");
-  }
-  const expected_read first = expect_read(text, regular, {});
-  check_read("first read", first, read_one());
-  check_rest("after the first read", text.substr(first.consumed), rest_of_stream());
-  close_input();
+  check_none_open();
 
-  if (first.result.kind == outcome::end_error) {
+  if (first.result.outcome == integer_outcome::end_error) {
     return;
   }
 
-  // Two reads, then everything left.
-  if (!open_input_file(raw, kind)) {
-    return;
-  }
-  const read_result first_again = read_one();
-  if (first_again != first.result) {
-    fail("the same first read twice", describe(first.result), describe(first_again));
-  }
+  // Two reads, then everything left; the second as the dialogue reads.
   const std::string_view rest = text.substr(first.consumed);
-  const expected_read second = expect_read(rest, regular, first.after);
-  const read_result second_result = read_one();
-  check_read("second read", second, second_result);
-  check_rest("after the second read", rest.substr(second.consumed), rest_of_stream());
-  close_input();
+  const expectation second = expect_read(rest, regular, first.after);
+  integer_read second_result;
+  {
+    input_stream input(kind, raw);
+    const integer_read first_again = read_integer(input.file());
+    if (first_again != first.result) {
+      fail("the same first read twice", describe(first.result), describe(first_again));
+    }
+    second_result = test_support::try_read_integer(input.file());
+    check_read("second read", second, second_result, input.file());
+    check_rest("after the second read", rest.substr(second.consumed), test_support::rest(input.file()));
+  }
+  check_none_open();
 
   // The second read behaves as a first read of what the first one left.
-  if (!open_input_file(raw.subspan(seen.starts[first.consumed]), kind)) {
-    return;
-  }
-  const read_result fresh = read_one();
+  input_stream input(kind, raw.substr(seen.starts[first.consumed]));
+  const integer_read fresh = read_integer(input.file());
   if (fresh != second_result) {
     fail("second read against a fresh read of the rest", describe(fresh), describe(second_result));
   }
-  close_input();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::span<const std::uint8_t> raw(data, size);
-  for (const input_kind kind : fuzz_support::input_kinds) {
-    check_input(raw, kind);
-  }
+  test_support::on_each_standard_input(test_support::as_chars({data, size}), check_input);
   return 0;
 }

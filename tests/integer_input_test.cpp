@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -14,65 +15,30 @@
 #include "console/io_errors.h"
 #include "console/text_file.h"
 #include "console/text_input.h"
-#include "errors/error_kinds.h"
+#include "tests/support/current_file.h"
+#include "tests/support/error_check.h"
 #include "tests/support/input_stream.h"
 #include "tests/support/integer_cases.h"
+#include "tests/support/integer_read.h"
+#include "tests/support/text.h"
 
 namespace {
 
 using namespace std::string_view_literals;
 using test_support::buffering;
+using test_support::escaped;
+using test_support::expected_read;
 using test_support::input_class;
 using test_support::input_stream;
 using test_support::integer_case;
 using test_support::integer_outcome;
+using test_support::integer_read;
+using test_support::raised;
+using test_support::read_integer;
 using test_support::rest;
 using test_support::source;
 
-// What one read did, in words, so that a mismatch shows both sides.
-std::string read_one(console::text_file& file) {
-  try {
-    return "value " + std::to_string(console::get_int(file));
-  } catch (const console::DATA_ERROR&) {
-    return "DATA_ERROR";
-  } catch (const console::END_ERROR&) {
-    return "END_ERROR";
-  } catch (const console::DEVICE_ERROR&) {
-    return "DEVICE_ERROR";
-  } catch (const errors::error& other) {
-    return "unexpected " + std::string(other.full_name());
-  }
-}
-
-std::string expected_result(const integer_case& c) {
-  switch (c.outcome) {
-    case integer_outcome::value:
-      return "value " + std::to_string(c.value);
-    case integer_outcome::data_error:
-      return "DATA_ERROR";
-    case integer_outcome::end_error:
-      return "END_ERROR";
-  }
-  return "?";
-}
-
-std::string escaped(std::string_view text) {
-  std::string out;
-  for (const char ch : text) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (ch == '\n') {
-      out += "\\n";
-    } else if (byte < 32 || byte > 126) {
-      constexpr std::string_view hex = "0123456789abcdef";
-      out += "\\x";
-      out += hex[byte / 16];
-      out += hex[byte % 16];
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
+constexpr integer_read end_error{integer_outcome::end_error, 0};
 
 struct table_row {
   integer_case c;
@@ -122,12 +88,23 @@ TEST_P(integer_input_table, gives_the_value_or_error_and_leaves_exactly_the_rest
   input_stream input(GetParam().kind, c.input);
   console::text_file& file = input.file();
 
-  EXPECT_EQ(read_one(file), expected_result(c));
+  EXPECT_EQ(read_integer(file), expected_read(c));
   const std::string unread = rest(file);
   EXPECT_EQ(escaped(unread), escaped(c.unread));
   if (c.unread.empty()) {
-    EXPECT_EQ(read_one(file), "END_ERROR");
+    EXPECT_EQ(read_integer(file), end_error);
   }
+}
+
+// The dialogue's read: the same outcome and the same consumption, a rejected
+// answer as a value.
+TEST_P(integer_input_table, try_get_int_reads_as_get_int_does) {
+  const integer_case& c = GetParam().c;
+  input_stream input(GetParam().kind, c.input);
+  console::text_file& file = input.file();
+
+  EXPECT_EQ(test_support::try_read_integer(file), expected_read(c));
+  EXPECT_EQ(escaped(rest(file)), escaped(c.unread));
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, integer_input_table, testing::ValuesIn(rows_on_pipes_and_files()), row_name);
@@ -139,7 +116,7 @@ class integer_input_counters : public testing::TestWithParam<table_row> {};
 TEST_P(integer_input_counters, count_lines_and_columns_of_what_was_consumed) {
   const integer_case& c = GetParam().c;
   input_stream input(GetParam().kind, c.input);
-  static_cast<void>(read_one(input.file()));
+  static_cast<void>(read_integer(input.file()));
 
   const std::string_view consumed = c.input.substr(0, c.input.size() - c.unread.size());
   const std::size_t lines_ended =
@@ -164,13 +141,12 @@ class integer_input_look_ahead : public testing::TestWithParam<table_row> {};
 TEST_P(integer_input_look_ahead, is_at_most_the_one_character_that_ended_the_literal) {
   const integer_case& c = GetParam().c;
   input_stream input(GetParam().kind, c.input, buffering::unbuffered);
-  static_cast<void>(read_one(input.file()));
+  static_cast<void>(read_integer(input.file()));
 
-  const auto parts = take_unread_parts(input);
-  EXPECT_EQ(parts.held_by_layer, "");
-  EXPECT_EQ(escaped(parts.pushed_back), escaped(c.unread.substr(0, 1)));
-  EXPECT_EQ(escaped(parts.in_descriptor),
-            escaped(c.unread.substr(std::min<std::size_t>(1, c.unread.size()))));
+  EXPECT_EQ(
+      take_unread_parts(input),
+      (test_support::unread_parts{"", std::string(c.unread.substr(0, 1)),
+                                  std::string(c.unread.substr(std::min<std::size_t>(1, c.unread.size())))}));
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, integer_input_look_ahead, testing::ValuesIn(rows_on_pipes_and_files("\r")),
@@ -223,32 +199,19 @@ TEST(integer_input, after_a_refused_literal_the_rest_of_its_line_can_be_discarde
 
 TEST(integer_input, get_reads_current_input_and_reports_a_value_out_of_range_as_data_error) {
   input_stream input(source::pipe, "99999999999\n11\n");
-  console::text_file* const saved = console::current_input;
-  console::current_input = &input.file();
-  std::string first;
-  try {
-    first = "value " + std::to_string(console::get());
-  } catch (const console::DATA_ERROR&) {
-    first = "DATA_ERROR";
-  } catch (const errors::CONSTRAINT_ERROR&) {
-    first = "CONSTRAINT_ERROR";
-  }
-  const std::int32_t second = console::get();
-  console::current_input = saved;
-  EXPECT_EQ(first, "DATA_ERROR");
-  EXPECT_EQ(second, 11);
+  const test_support::current_file_is redirected(console::current_input, input.file());
+  EXPECT_TRUE(raised<console::DATA_ERROR>([] { static_cast<void>(console::get()); }));
+  EXPECT_EQ(console::get(), 11);
 }
 
 TEST(integer_input, a_refused_literal_raises_data_error_tagged_with_its_source_location) {
   for (const std::string_view bad : {"abc\n"sv, "12easy\n"sv, "4294967296\n"sv, "16#F\n"sv}) {
+    SCOPED_TRACE(escaped(bad));
     input_stream input(source::pipe, bad);
-    try {
-      static_cast<void>(console::get_int(input.file()));
-      ADD_FAILURE() << "no DATA_ERROR for " << escaped(bad);
-    } catch (const console::DATA_ERROR& error) {
-      EXPECT_EQ(error.full_name(), "CONSOLE.DATA_ERROR");
-      EXPECT_THAT(std::string(error.message()), testing::MatchesRegex("integer_input\\.cpp:[1-9][0-9]*"))
-          << escaped(bad);
+    if (const auto error =
+            raised<console::DATA_ERROR>([&] { static_cast<void>(console::get_int(input.file())); })) {
+      EXPECT_EQ(error->full_name, "CONSOLE.DATA_ERROR");
+      EXPECT_THAT(error->message, testing::MatchesRegex("integer_input\\.cpp:[1-9][0-9]*"));
     }
   }
 }
@@ -256,7 +219,8 @@ TEST(integer_input, a_refused_literal_raises_data_error_tagged_with_its_source_l
 TEST(integer_input, passes_a_read_error_through_as_device_error) {
   for (const std::string_view before_failure : {""sv, "  \n"sv, "12"sv, "16#F"sv, "-"sv}) {
     input_stream input(source::failing_read, before_failure);
-    EXPECT_EQ(read_one(input.file()), "DEVICE_ERROR") << escaped(before_failure);
+    EXPECT_EQ(read_integer(input.file()), (integer_read{integer_outcome::device_error, 0}))
+        << escaped(before_failure);
   }
 }
 

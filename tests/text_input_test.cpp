@@ -16,15 +16,21 @@
 
 #include "console/io_errors.h"
 #include "console/text_file.h"
+#include "tests/support/current_file.h"
+#include "tests/support/error_check.h"
 #include "tests/support/input_stream.h"
+#include "tests/support/text.h"
 
 namespace {
 
 using namespace std::string_view_literals;
 using test_support::buffering;
 using test_support::input_stream;
+using test_support::letters;
+using test_support::raised;
 using test_support::rest;
 using test_support::source;
+using test_support::unread_parts;
 
 constexpr std::size_t discard_buffer_size = 9999;
 
@@ -128,10 +134,7 @@ TEST(text_input_line_end_translation, a_lone_cr_taken_back_uses_one_c_library_pu
   input_stream input(source::pipe, "\rxy", buffering::unbuffered);
   EXPECT_EQ(console::getc(input.file()), '\r');
   console::ungetc('\r', input.file());
-  const auto parts = take_unread_parts(input);
-  EXPECT_EQ(parts.held_by_layer, "\r");
-  EXPECT_EQ(parts.pushed_back, "x");
-  EXPECT_EQ(parts.in_descriptor, "y");
+  EXPECT_EQ(take_unread_parts(input), (unread_parts{"\r", "x", "y"}));
 }
 
 TEST(text_input_line_end_translation, a_cr_at_the_end_of_input_goes_back_into_the_stream) {
@@ -140,10 +143,7 @@ TEST(text_input_line_end_translation, a_cr_at_the_end_of_input_goes_back_into_th
   console::ungetc('\r', input.file());
   EXPECT_EQ(console::getc(input.file()), '\r');
   console::ungetc('\r', input.file());
-  const auto parts = take_unread_parts(input);
-  EXPECT_EQ(parts.held_by_layer, "");
-  EXPECT_EQ(parts.pushed_back, "\r");
-  EXPECT_EQ(parts.in_descriptor, "");
+  EXPECT_EQ(take_unread_parts(input), (unread_parts{"", "\r", ""}));
 }
 
 // ---------------------------------------------------------------- character get
@@ -162,12 +162,11 @@ TEST_P(text_input_character_get, passes_over_and_counts_terminators_up_to_end_er
   input_stream input(c.kind, c.input);
   console::text_file& file = input.file();
   std::string returned;
-  try {
+  EXPECT_TRUE(raised<console::END_ERROR>([&] {
     for (;;) {
       returned.push_back(static_cast<char>(console::get(file)));
     }
-  } catch (const console::END_ERROR&) {
-  }
+  }));
   EXPECT_EQ(returned, c.returned);
   EXPECT_EQ(counters_of(file), c.after);
 }
@@ -203,14 +202,6 @@ std::string stored(const std::vector<char>& item, std::int32_t last) {
   return {item.data(), static_cast<std::size_t>(last)};
 }
 
-std::string line_of(std::size_t length) {
-  std::string text;
-  for (std::size_t i = 0; i < length; ++i) {
-    text.push_back(static_cast<char>('a' + i % 26));
-  }
-  return text;
-}
-
 struct long_line_case {
   std::size_t length;  // characters before the LF
   std::int32_t last;
@@ -223,7 +214,7 @@ class text_input_get_line_long : public testing::TestWithParam<std::tuple<long_l
 
 TEST_P(text_input_get_line_long, stores_at_most_the_buffer_and_leaves_the_rest_of_the_line) {
   const auto& [c, kind] = GetParam();
-  const std::string line = line_of(c.length) + "\n";
+  const std::string line = letters(c.length) + "\n";
   input_stream input(kind, line + "next\n");
   std::vector<char> item(discard_buffer_size);
 
@@ -276,16 +267,6 @@ TEST(text_input_get_line, leaves_the_positions_after_the_last_stored_one_alone) 
   EXPECT_EQ(std::string(item.begin(), item.end()), "ab###");
 }
 
-TEST(text_input_get_line, stores_every_character_other_than_lf_unchanged) {
-  const std::string_view line = "\r\f\0\xff\x7f\t a"sv;
-  for (const source kind : {source::pipe, source::regular_file}) {
-    input_stream input(kind, std::string(line) + "\n");
-    std::vector<char> item(discard_buffer_size);
-    const std::int32_t last = console::get_line(input.file(), item);
-    EXPECT_EQ(stored(item, last), line) << name(kind);
-  }
-}
-
 TEST(text_input_get_line, from_an_empty_buffer_reads_nothing_even_at_end_of_input) {
   input_stream input(source::pipe, "");
   std::span<char> empty;
@@ -329,97 +310,120 @@ TEST(text_input_get_line, keeps_what_it_stored_before_a_read_error) {
   EXPECT_EQ(std::string(item.data(), 3), "ab#");
 }
 
-TEST(text_input_get_line, stores_a_form_feed_on_a_pipe) {
-  input_stream input(source::pipe, "ab\n\fcd\n");
+// Successive get_line calls on one input: what each stores, and the counters
+// after it.
+struct stored_line {
+  std::string_view text;
+  counters after;
+};
+
+struct line_case {
+  const char* name;
+  source kind;
+  std::string_view input;
+  std::vector<stored_line> lines;
+  std::string_view unread;  // after the last get_line
+  friend void PrintTo(const line_case& c, std::ostream* out) {
+    *out << c.name << " on " << test_support::name(c.kind);
+  }
+};
+
+class text_input_get_line_terminators : public testing::TestWithParam<line_case> {};
+
+TEST_P(text_input_get_line_terminators, store_every_other_character_and_count_the_line_and_page_ends) {
+  const line_case& c = GetParam();
+  input_stream input(c.kind, c.input);
   console::text_file& file = input.file();
   std::vector<char> item(discard_buffer_size);
-  EXPECT_EQ(console::get_line(file, item), 2);
-  EXPECT_EQ(counters_of(file), (counters{1, 2, 1}));
-  const std::int32_t last = console::get_line(file, item);
-  EXPECT_EQ(stored(item, last), "\fcd");
-  EXPECT_EQ(counters_of(file), (counters{1, 3, 1}));
+  for (std::size_t i = 0; i < c.lines.size(); ++i) {
+    const std::int32_t last = console::get_line(file, item);
+    EXPECT_EQ(stored(item, last), c.lines[i].text) << "line " << i + 1;
+    EXPECT_EQ(counters_of(file), c.lines[i].after) << "line " << i + 1;
+  }
+  EXPECT_EQ(rest(file), c.unread);
 }
 
-TEST(text_input_get_line, on_a_regular_file_takes_a_form_feed_after_the_line_as_a_page_end) {
-  input_stream input(source::regular_file, "ab\n\fcd\n");
-  console::text_file& file = input.file();
-  std::vector<char> item(discard_buffer_size);
-  EXPECT_EQ(console::get_line(file, item), 2);
-  EXPECT_EQ(counters_of(file), (counters{2, 1, 1}));
-  EXPECT_EQ(rest(file), "cd\n");
-}
-
-TEST(text_input_get_line, on_a_regular_file_stores_a_form_feed_inside_the_line) {
-  input_stream input(source::regular_file, "a\fb\n");
-  console::text_file& file = input.file();
-  std::vector<char> item(discard_buffer_size);
-  const std::int32_t last = console::get_line(file, item);
-  EXPECT_EQ(stored(item, last), "a\fb");
-  EXPECT_EQ(counters_of(file), (counters{1, 2, 1}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    cases, text_input_get_line_terminators,
+    testing::Values(
+        line_case{"every_character_but_lf",
+                  source::pipe,
+                  "\r\f\0\xff\x7f\t a\n"sv,
+                  {{"\r\f\0\xff\x7f\t a"sv, {1, 2, 1}}},
+                  ""},
+        line_case{"every_character_but_lf",
+                  source::regular_file,
+                  "\r\f\0\xff\x7f\t a\n"sv,
+                  {{"\r\f\0\xff\x7f\t a"sv, {1, 2, 1}}},
+                  ""},
+        // On a pipe a form feed is an ordinary character.
+        line_case{"form_feed_after_the_line",
+                  source::pipe,
+                  "ab\n\fcd\n",
+                  {{"ab", {1, 2, 1}}, {"\fcd", {1, 3, 1}}},
+                  ""},
+        // On a regular file one right after the line end is taken as a page
+        // end; one inside the line is stored.
+        line_case{
+            "form_feed_after_the_line", source::regular_file, "ab\n\fcd\n", {{"ab", {2, 1, 1}}}, "cd\n"},
+        line_case{"form_feed_inside_the_line", source::regular_file, "a\fb\n", {{"a\fb", {1, 2, 1}}}, ""},
+        line_case{"cr_lf_is_one_line_end",
+                  source::pipe,
+                  "ab\r\n\r\ncd\r\n",
+                  {{"ab", {1, 2, 1}}, {"", {1, 3, 1}}, {"cd", {1, 4, 1}}},
+                  ""},
+        line_case{"cr_lf_is_one_line_end",
+                  source::regular_file,
+                  "ab\r\n\r\ncd\r\n",
+                  {{"ab", {1, 2, 1}}, {"", {1, 3, 1}}, {"cd", {1, 4, 1}}},
+                  ""},
+        line_case{"cr_without_lf_is_stored",
+                  source::pipe,
+                  "a\rb\r\r\nc\r",
+                  {{"a\rb\r", {1, 2, 1}}, {"c\r", {1, 3, 1}}},
+                  ""}),
+    [](const testing::TestParamInfo<line_case>& test) {
+      return std::string(test.param.name) + "_" + std::string(name(test.param.kind));
+    });
 
 // A console cannot be read past the line end without waiting for the user;
-// only a regular file is.
-TEST(text_input_get_line, reads_no_character_past_the_lf_of_a_pipe) {
-  input_stream input(source::pipe, "ab\ncd", buffering::unbuffered);
-  std::vector<char> item(discard_buffer_size);
-  EXPECT_EQ(console::get_line(input.file(), item), 2);
-  const auto parts = take_unread_parts(input);
-  EXPECT_EQ(parts.pushed_back, "");
-  EXPECT_EQ(parts.in_descriptor, "cd");
-}
-
-TEST(text_input_get_line, reads_one_character_past_the_lf_of_a_regular_file_and_takes_it_back) {
-  input_stream input(source::regular_file, "ab\ncd", buffering::unbuffered);
-  std::vector<char> item(discard_buffer_size);
-  EXPECT_EQ(console::get_line(input.file(), item), 2);
-  const auto parts = take_unread_parts(input);
-  EXPECT_EQ(parts.held_by_layer, "");
-  EXPECT_EQ(parts.pushed_back, "c");
-  EXPECT_EQ(parts.in_descriptor, "d");
-}
-
-TEST(text_input_get_line, looking_past_the_lf_at_a_lone_cr_holds_one_c_library_push_back) {
-  input_stream input(source::regular_file, "ab\n\rcd", buffering::unbuffered);
-  std::vector<char> item(discard_buffer_size);
-  EXPECT_EQ(console::get_line(input.file(), item), 2);
-  const auto parts = take_unread_parts(input);
-  EXPECT_EQ(parts.held_by_layer, "\r");
-  EXPECT_EQ(parts.pushed_back, "c");
-  EXPECT_EQ(parts.in_descriptor, "d");
-}
-
-TEST(text_input_get_line, treats_cr_lf_as_one_line_end) {
-  for (const source kind : {source::pipe, source::regular_file}) {
-    input_stream input(kind, "ab\r\n\r\ncd\r\n");
-    console::text_file& file = input.file();
-    std::vector<char> item(discard_buffer_size);
-    EXPECT_EQ(console::get_line(file, item), 2) << name(kind);
-    EXPECT_EQ(console::get_line(file, item), 0) << name(kind);
-    const std::int32_t last = console::get_line(file, item);
-    EXPECT_EQ(stored(item, last), "cd") << name(kind);
-    EXPECT_EQ(counters_of(file), (counters{1, 4, 1})) << name(kind);
-    EXPECT_EQ(rest(file), "") << name(kind);
+// only a regular file is. What get_line looked at past the LF is the one
+// character in the C stream's push-back (and a lone CR before it, which the
+// layer holds itself).
+struct look_past_case {
+  const char* name;
+  source kind;
+  std::string_view input;  // "ab", a line end, and more
+  unread_parts after;
+  friend void PrintTo(const look_past_case& c, std::ostream* out) {
+    *out << c.name << " on " << test_support::name(c.kind);
   }
+};
+
+class text_input_get_line_look_past : public testing::TestWithParam<look_past_case> {};
+
+TEST_P(text_input_get_line_look_past, the_lf_reads_at_most_the_next_character) {
+  const look_past_case& c = GetParam();
+  input_stream input(c.kind, c.input, buffering::unbuffered);
+  std::vector<char> item(discard_buffer_size);
+  EXPECT_EQ(console::get_line(input.file(), item), 2);
+  EXPECT_EQ(take_unread_parts(input), c.after);
 }
 
-TEST(text_input_get_line, stores_a_cr_not_followed_by_lf) {
-  input_stream input(source::pipe, "a\rb\r\r\nc\r");
-  console::text_file& file = input.file();
-  std::vector<char> item(discard_buffer_size);
-  std::int32_t last = console::get_line(file, item);
-  EXPECT_EQ(stored(item, last), "a\rb\r");
-  last = console::get_line(file, item);
-  EXPECT_EQ(stored(item, last), "c\r");
-}
+INSTANTIATE_TEST_SUITE_P(
+    cases, text_input_get_line_look_past,
+    testing::Values(look_past_case{"text", source::pipe, "ab\ncd", {"", "", "cd"}},
+                    look_past_case{"text", source::regular_file, "ab\ncd", {"", "c", "d"}},
+                    look_past_case{"lone_cr", source::regular_file, "ab\n\rcd", {"\r", "c", "d"}}),
+    [](const testing::TestParamInfo<look_past_case>& test) {
+      return std::string(test.param.name) + "_" + std::string(name(test.param.kind));
+    });
 
 TEST(text_input_get_line, without_a_file_reads_current_input) {
   input_stream input(source::pipe, "ab\ncd\n");
-  console::text_file* const saved = console::current_input;
-  console::current_input = &input.file();
+  const test_support::current_file_is redirected(console::current_input, input.file());
   std::vector<char> item(discard_buffer_size);
   const std::int32_t last = console::get_line(item);
-  console::current_input = saved;
   EXPECT_EQ(stored(item, last), "ab");
   EXPECT_EQ(rest(input.file()), "cd\n");
 }
@@ -472,28 +476,21 @@ TEST(text_input_errors, carry_the_source_file_and_line_that_raised_them) {
   const auto location_tag = testing::MatchesRegex("[a-z_]+\\.cpp:[1-9][0-9]*");
   std::vector<char> item(4);
   input_stream empty(source::pipe, "");
-  try {
-    static_cast<void>(console::get_line(empty.file(), item));
-    ADD_FAILURE() << "no END_ERROR";
-  } catch (const console::END_ERROR& error) {
-    EXPECT_EQ(error.full_name(), "CONSOLE.END_ERROR");
-    EXPECT_THAT(std::string(error.message()), location_tag);
+  if (const auto error =
+          raised<console::END_ERROR>([&] { static_cast<void>(console::get_line(empty.file(), item)); })) {
+    EXPECT_EQ(error->full_name, "CONSOLE.END_ERROR");
+    EXPECT_THAT(error->message, location_tag);
   }
   input_stream failing(source::failing_read, "");
-  try {
-    static_cast<void>(console::get_line(failing.file(), item));
-    ADD_FAILURE() << "no DEVICE_ERROR";
-  } catch (const console::DEVICE_ERROR& error) {
-    EXPECT_EQ(error.full_name(), "CONSOLE.DEVICE_ERROR");
-    EXPECT_THAT(std::string(error.message()), location_tag);
+  if (const auto error = raised<console::DEVICE_ERROR>(
+          [&] { static_cast<void>(console::get_line(failing.file(), item)); })) {
+    EXPECT_EQ(error->full_name, "CONSOLE.DEVICE_ERROR");
+    EXPECT_THAT(error->message, location_tag);
   }
   console::text_file closed;
-  try {
-    static_cast<void>(console::get(closed));
-    ADD_FAILURE() << "no STATUS_ERROR";
-  } catch (const console::STATUS_ERROR& error) {
-    EXPECT_EQ(error.full_name(), "CONSOLE.STATUS_ERROR");
-    EXPECT_THAT(std::string(error.message()), location_tag);
+  if (const auto error = raised<console::STATUS_ERROR>([&] { static_cast<void>(console::get(closed)); })) {
+    EXPECT_EQ(error->full_name, "CONSOLE.STATUS_ERROR");
+    EXPECT_THAT(error->message, location_tag);
   }
 }
 

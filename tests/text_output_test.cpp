@@ -14,7 +14,10 @@
 #include "console/io_errors.h"
 #include "console/text_file.h"
 #include "errors/error_kinds.h"
+#include "tests/support/current_file.h"
+#include "tests/support/error_check.h"
 #include "tests/support/recording_stream.h"
+#include "tests/support/text.h"
 
 namespace test_support {
 
@@ -28,43 +31,18 @@ namespace {
 
 using console::file_mode;
 using console::text_file;
+using test_support::letters;
+using test_support::message_starts_with;
+using test_support::raised;
 using test_support::recording_output;
 using test_support::recording_stream;
 using test_support::refusal;
 using requests = std::vector<std::string>;
 using operation = std::function<void(text_file&)>;
 
-// Letters a..z over and over, so that two pieces of a long line differ.
-std::string letters(std::size_t length) {
-  std::string text(length, ' ');
-  for (std::size_t i = 0; i < length; ++i) {
-    text[i] = static_cast<char>('a' + i % 26);
-  }
-  return text;
-}
-
-// The message of the error `run` raised, when it was an `Error`.
-template <typename Error>
-std::optional<std::string> message_of(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const Error& raised) {
-    return std::string(raised.message());
-  } catch (const errors::error& other) {
-    ADD_FAILURE() << "raised " << other.full_name() << " : " << other.message();
-    return std::nullopt;
-  }
-  ADD_FAILURE() << "raised nothing";
-  return std::nullopt;
-}
-
 // Errors of the output layer name the raising statement in its source.
 constexpr std::string_view output_tag = "text_output.cpp:";
 constexpr std::string_view file_tag = "text_file.cpp:";
-
-bool starts_with(const std::optional<std::string>& message, std::string_view prefix) {
-  return message.has_value() && message->starts_with(prefix);
-}
 
 // Everything else in this file trusts that an unbuffered stream passes each
 // fwrite and putc on as one request, whatever its size.
@@ -222,36 +200,22 @@ TEST(new_line, spacing_below_1_raises_constraint_error_before_anything_else) {
   for (const std::int32_t spacing : {0, -1, INT32_MIN}) {
     recording_output out;
     console::put(out.file(), "ab");
-    EXPECT_TRUE(starts_with(
-        message_of<errors::CONSTRAINT_ERROR>([&] { console::new_line(out.file(), spacing); }), output_tag))
+    EXPECT_TRUE(message_starts_with(
+        raised<errors::CONSTRAINT_ERROR>([&] { console::new_line(out.file(), spacing); }), output_tag))
         << spacing;
     EXPECT_EQ(out.recorder().requests(), requests{"ab"}) << spacing;
     EXPECT_EQ(out.file().line, 1U);
     EXPECT_EQ(out.file().col, 3U);
 
     text_file not_open;
-    EXPECT_TRUE(message_of<errors::CONSTRAINT_ERROR>([&] { console::new_line(not_open, spacing); }));
+    EXPECT_TRUE(raised<errors::CONSTRAINT_ERROR>([&] { console::new_line(not_open, spacing); }));
   }
 }
-
-// Restores the default output file that the forms without a file use.
-class current_output_is {
- public:
-  explicit current_output_is(text_file& file) : saved_(console::current_output) {
-    console::current_output = &file;
-  }
-  ~current_output_is() { console::current_output = saved_; }
-  current_output_is(const current_output_is&) = delete;
-  current_output_is& operator=(const current_output_is&) = delete;
-
- private:
-  text_file* saved_;
-};
 
 TEST(default_file_forms, write_to_current_output) {
   recording_output out;
   {
-    const current_output_is redirected(out.file());
+    const test_support::current_file_is redirected(console::current_output, out.file());
     console::put("Location: ");
     console::put(7, 2);
     console::put(-1);
@@ -338,9 +302,10 @@ class integer_output_refuses : public testing::TestWithParam<bad_field> {};
 TEST_P(integer_output_refuses, width_or_base_out_of_range) {
   recording_output out;
   console::put(out.file(), "ab");
-  EXPECT_TRUE(starts_with(message_of<errors::CONSTRAINT_ERROR>(
-                              [&] { console::put(out.file(), 7, GetParam().width, GetParam().base); }),
-                          output_tag));
+  EXPECT_TRUE(message_starts_with(raised<errors::CONSTRAINT_ERROR>([&] {
+                                    console::put(out.file(), 7, GetParam().width, GetParam().base);
+                                  }),
+                                  output_tag));
   EXPECT_EQ(out.recorder().requests(), requests{"ab"});
   EXPECT_EQ(out.file().col, 3U);
 }
@@ -368,7 +333,7 @@ TEST_P(refused_write, raises_device_error_and_keeps_the_column) {
   recording_output out;
   console::put(out.file(), "abc");
   out.recorder().refuse(c.refused, std::get<1>(GetParam()));
-  EXPECT_TRUE(starts_with(message_of<console::DEVICE_ERROR>([&] { c.run(out.file()); }), output_tag));
+  EXPECT_TRUE(message_starts_with(raised<console::DEVICE_ERROR>([&] { c.run(out.file()); }), output_tag));
   EXPECT_EQ(out.recorder().requests().size(), 1 + c.made);
   EXPECT_EQ(out.file().line, c.line);
   EXPECT_EQ(out.file().col, 4U);
@@ -408,6 +373,7 @@ TEST(write_buf, empty_block_makes_no_request) {
 struct checked_case {
   const char* name;
   operation run;
+  bool writes;  // whether the operation writes anything on an open output file
   friend void PrintTo(const checked_case& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -415,14 +381,15 @@ class file_check : public testing::TestWithParam<checked_case> {};
 
 TEST_P(file_check, file_not_open_raises_status_error) {
   text_file not_open;
-  EXPECT_TRUE(starts_with(message_of<console::STATUS_ERROR>([&] { GetParam().run(not_open); }), file_tag));
+  EXPECT_TRUE(
+      message_starts_with(raised<console::STATUS_ERROR>([&] { GetParam().run(not_open); }), file_tag));
   EXPECT_EQ(not_open.col, 1U);
   EXPECT_EQ(not_open.line, 1U);
 }
 
 TEST_P(file_check, input_file_raises_mode_error_and_writes_nothing) {
   recording_output in(file_mode::IN_FILE);
-  EXPECT_TRUE(starts_with(message_of<console::MODE_ERROR>([&] { GetParam().run(in.file()); }), file_tag));
+  EXPECT_TRUE(message_starts_with(raised<console::MODE_ERROR>([&] { GetParam().run(in.file()); }), file_tag));
   EXPECT_TRUE(in.recorder().requests().empty());
   EXPECT_EQ(in.file().col, 1U);
   EXPECT_EQ(in.file().line, 1U);
@@ -432,18 +399,17 @@ TEST_P(file_check, other_modes_are_writable) {
   for (const file_mode mode : {file_mode::OUT_FILE, file_mode::INOUT_FILE, file_mode::APPEND_FILE}) {
     recording_output out(mode);
     GetParam().run(out.file());
-    EXPECT_EQ(out.recorder().accepted().empty(), std::string_view(GetParam().name) == "put_empty")
-        << static_cast<int>(mode);
+    EXPECT_EQ(out.recorder().accepted().empty(), !GetParam().writes) << static_cast<int>(mode);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     operations, file_check,
-    testing::Values(checked_case{"put", [](text_file& f) { console::put(f, "a"); }},
-                    checked_case{"put_empty", [](text_file& f) { console::put(f, ""); }},
-                    checked_case{"put_line", [](text_file& f) { console::put_line(f, "a"); }},
-                    checked_case{"new_line", [](text_file& f) { console::new_line(f, 1); }},
-                    checked_case{"integer_put", [](text_file& f) { console::put(f, 7, 2); }}),
+    testing::Values(checked_case{"put", [](text_file& f) { console::put(f, "a"); }, true},
+                    checked_case{"put_empty", [](text_file& f) { console::put(f, ""); }, false},
+                    checked_case{"put_line", [](text_file& f) { console::put_line(f, "a"); }, true},
+                    checked_case{"new_line", [](text_file& f) { console::new_line(f, 1); }, true},
+                    checked_case{"integer_put", [](text_file& f) { console::put(f, 7, 2); }, true}),
     [](const testing::TestParamInfo<checked_case>& param_info) {
       return std::string(param_info.param.name);
     });

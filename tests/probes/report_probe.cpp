@@ -21,16 +21,11 @@
 #include "console/text_output.h"
 #include "errors/error_kinds.h"
 #include "lifecycle/runtime.h"
+#include "tests/support/text.h"
 
 namespace {
 
-std::string letters(std::size_t length) {
-  std::string text(length, ' ');
-  for (std::size_t i = 0; i < length; ++i) {
-    text[i] = static_cast<char>('a' + i % 26);
-  }
-  return text;
-}
+using test_support::letters;
 
 int run(std::string_view mode) {
   if (mode == "empty-message") {

@@ -9,22 +9,9 @@ import unittest
 
 import harness
 from harness import lines
-
-BANNER = "This program will create and search through a list.\n"
-COUNT_Q = "Enter number of test elements (0-10).\n"
-ELEMENTS_Q = "Enter the test elements, one per line.\n"
-SEARCH_Q = "Input value for which to search: "
-DATA_ERROR = "Data Error: that is not an integer. \n"
-FOUND = "Search value found at location "
-NOT_FOUND = "Search value not found in list"
-CLOSING = "\n\nThis program has ended normally.\n"
+from texts import BANNER, COUNT_Q, DATA_ERROR, ELEMENTS_Q, FOUND, NOT_FOUND, SEARCH_Q, ended, out_of_range
 
 STDIN_KINDS = ("pipe", "file")
-
-
-def ended(result):
-    """Standard output of a normal run whose result line is `result`."""
-    return result + CLOSING
 
 
 # (name, standard input, standard output after the banner); every run ends normally.
@@ -34,7 +21,7 @@ NORMAL_RUNS = [
     ("empty list and a retried search value", "0\nseven\n7\n",
      COUNT_Q + ELEMENTS_Q + SEARCH_Q + DATA_ERROR + SEARCH_Q + ended(NOT_FOUND)),
     ("refused count and retried element", "many\n12\n2\nx7\n7\n-3\n-3\n",
-     COUNT_Q + DATA_ERROR + COUNT_Q + "Constraint Error:   12 is not in the range 0-10. \n" + COUNT_Q
+     COUNT_Q + DATA_ERROR + COUNT_Q + out_of_range("  12") + COUNT_Q
      + ELEMENTS_Q + DATA_ERROR + SEARCH_Q + ended(FOUND + " 2")),
     ("every slot equal", "4\n7\n7\n7\n7\n7\n",
      COUNT_Q + ELEMENTS_Q + SEARCH_Q + ended(FOUND + " 1")),
@@ -60,10 +47,10 @@ NORMAL_RUNS = [
     ("search question again after each data error", "0\nseven\n\nx\n- 7\n7\n",
      COUNT_Q + ELEMENTS_Q + SEARCH_Q + (DATA_ERROR + SEARCH_Q) * 3 + ended(NOT_FOUND)),
     ("count 12abc: range, then data error on the rest", "12abc\n0\n7\n",
-     COUNT_Q + "Constraint Error:   12 is not in the range 0-10. \n" + COUNT_Q + DATA_ERROR + COUNT_Q
+     COUNT_Q + out_of_range("  12") + COUNT_Q + DATA_ERROR + COUNT_Q
      + ELEMENTS_Q + SEARCH_Q + ended(NOT_FOUND)),
     ("count 11 5: the 5 comes from the same line", "11 5\n1\n2\n3\n4\n5\n3\n",
-     COUNT_Q + "Constraint Error:   11 is not in the range 0-10. \n" + COUNT_Q
+     COUNT_Q + out_of_range("  11") + COUNT_Q
      + ELEMENTS_Q + SEARCH_Q + ended(FOUND + " 3")),
     ("count and elements on one line", "3 4 5 6\n5\n",
      COUNT_Q + ELEMENTS_Q + SEARCH_Q + ended(FOUND + " 2")),
@@ -74,7 +61,7 @@ NORMAL_RUNS = [
     ("count beyond 32 bits is a data error", "2147483648\n0\n1\n",
      COUNT_Q + DATA_ERROR + COUNT_Q + ELEMENTS_Q + SEARCH_Q + ended(NOT_FOUND)),
     ("largest count is a range error", "2147483647\n0\n1\n",
-     COUNT_Q + "Constraint Error: 2147483647 is not in the range 0-10. \n" + COUNT_Q
+     COUNT_Q + out_of_range("2147483647") + COUNT_Q
      + ELEMENTS_Q + SEARCH_Q + ended(NOT_FOUND)),
     # 2.5 gives 2 and leaves ".5" for the next element, which is refused.
     ("bad elements are read again without a prompt", "3\nx\n1\n2.5\n-\n3\n2\n",
@@ -91,11 +78,11 @@ NORMAL_RUNS = [
 # Refused counts: (answer, the reply before the question is asked again).
 # The reply shows the value right-justified in four columns, never cut.
 REFUSED_COUNTS = [
-    ("11", "Constraint Error:   11 is not in the range 0-10. \n"),
-    ("-1", "Constraint Error:   -1 is not in the range 0-10. \n"),
-    ("100", "Constraint Error:  100 is not in the range 0-10. \n"),
-    ("12345", "Constraint Error: 12345 is not in the range 0-10. \n"),
-    ("-2147483648", "Constraint Error: -2147483648 is not in the range 0-10. \n"),
+    ("11", out_of_range("  11")),
+    ("-1", out_of_range("  -1")),
+    ("100", out_of_range(" 100")),
+    ("12345", out_of_range("12345")),
+    ("-2147483648", out_of_range("-2147483648")),
 ]
 
 # A rejected answer's line is thrown away up to 9999 characters; what is left
@@ -121,7 +108,7 @@ END_OF_INPUT = [
     ("no input at all", "", COUNT_Q),
     ("only blank lines", " \n\n\t\n", COUNT_Q),
     ("count question after a refused count", "11\n",
-     COUNT_Q + "Constraint Error:   11 is not in the range 0-10. \n" + COUNT_Q),
+     COUNT_Q + out_of_range("  11") + COUNT_Q),
     ("count question after a data error", "x\n", COUNT_Q + DATA_ERROR + COUNT_Q),
     ("first element", "2\n", COUNT_Q + ELEMENTS_Q),
     ("second element", "2\n5\n\n", COUNT_Q + ELEMENTS_Q),

@@ -17,9 +17,10 @@ import tempfile
 import unittest
 
 import harness
+import texts
 
 NORMAL_INPUT = b"1\n2\n2\n"
-BANNER_AND_COUNT_QUESTION = b"This program will create and search through a list.\nEnter number of test elements (0-10).\n"
+BANNER_AND_COUNT_QUESTION = texts.BANNER + texts.COUNT_Q
 DEVICE_ERROR_REPORT = harness.report_pattern("CONSOLE.DEVICE_ERROR")
 
 

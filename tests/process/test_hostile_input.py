@@ -22,14 +22,11 @@ import time
 import unittest
 
 import harness
+from texts import BANNER, COUNT_Q, DATA_ERROR, ended
 
 MB = 1024 * 1024
 SCALE = float(os.environ.get("HOSTILE_INPUT_SCALE", "0.1"))
 SMALL_INPUT = b"1\n7\n7\n"
-NORMAL_END = b"\n\nThis program has ended normally.\n"
-BANNER = b"This program will create and search through a list.\n"
-COUNT_QUESTION = b"Enter number of test elements (0-10).\n"
-DATA_ERROR = b"Data Error: that is not an integer. \n"
 # Growth of the peak resident set over the small run that still counts as
 # flat: far below any of the inputs, and above the noise of a sanitizer's
 # run-time.
@@ -132,7 +129,7 @@ class HostileInput(unittest.TestCase):
 
     def ends_normally(self, status, stdout, stderr):
         self.assertEqual((status, stderr), (0, b""))
-        self.assertTrue(stdout.endswith(harness.lines(NORMAL_END)), stdout[-200:])
+        self.assertTrue(stdout.endswith(harness.lines(ended(""))), stdout[-200:])
 
     def ends_at_end_of_input(self, status, stdout, stderr):
         self.assertEqual(status, 1)
@@ -146,7 +143,7 @@ class HostileInput(unittest.TestCase):
 
     def bad_lines(self, status, stdout, stderr):
         self.ends_at_end_of_input(status, stdout, stderr)
-        expected = BANNER + (COUNT_QUESTION + DATA_ERROR) * scaled(1_000_000) + COUNT_QUESTION
+        expected = BANNER + (COUNT_Q + DATA_ERROR) * scaled(1_000_000) + COUNT_Q
         self.assertEqual(len(stdout), len(harness.lines(expected)))
         self.assertEqual(stdout, harness.lines(expected))
 

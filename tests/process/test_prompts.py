@@ -14,13 +14,7 @@ import unittest
 
 import harness
 from harness import lines
-
-BANNER = "This program will create and search through a list.\n"
-COUNT_Q = "Enter number of test elements (0-10).\n"
-ELEMENTS_Q = "Enter the test elements, one per line.\n"
-SEARCH_Q = "Input value for which to search: "
-DATA_ERROR = "Data Error: that is not an integer. \n"
-CLOSING = "\n\nThis program has ended normally.\n"
+from texts import BANNER, COUNT_Q, DATA_ERROR, ELEMENTS_Q, FOUND, SEARCH_Q, ended, out_of_range
 
 # Long enough for a slow start (a Windows build under Wine); a question that
 # is never written costs this much before the test fails.
@@ -30,13 +24,13 @@ DEADLINE = harness.DEFAULT_TIMEOUT
 # writes after it, before it waits again.
 RETRYING_DIALOGUE = [
     ("many", DATA_ERROR + COUNT_Q),
-    ("12", "Constraint Error:   12 is not in the range 0-10. \n" + COUNT_Q),
+    ("12", out_of_range("  12") + COUNT_Q),
     ("2", ELEMENTS_Q),
     ("x7", DATA_ERROR),
     ("7", ""),
     ("-3", SEARCH_Q),
     ("seven", DATA_ERROR + SEARCH_Q),
-    ("-3", "Search value found at location  2" + CLOSING),
+    ("-3", ended(FOUND + " 2")),
 ]
 
 

@@ -13,8 +13,7 @@ import tempfile
 import unittest
 
 import harness
-
-PROMPT = b"Input value for which to search: "
+from texts import CLOSING, SEARCH_Q
 
 
 def report(full_name, message=b""):
@@ -83,19 +82,19 @@ class UncaughtErrorReport(unittest.TestCase):
         for stdin_kind in ("pipe", "file"):
             with self.subTest(stdin=stdin_kind):
                 result = self.probe("end-of-input", stdin_kind=stdin_kind)
-                self.assertEqual(result.stdout, harness.lines(PROMPT + b"\n"))
+                self.assertEqual(result.stdout, harness.lines(SEARCH_Q + "\n"))
                 self.assertRegex(result.stderr, expected_stderr)
                 self.assertEqual(result.status, 1)
 
     def test_line_end_goes_out_before_the_report(self):
         both, status = run_merged(harness.probe_command("report_probe") + ["end-of-input"])
-        expected_start = harness.lines(PROMPT + b"\n\nraised CONSOLE.END_ERROR : ")
+        expected_start = harness.lines(SEARCH_Q + "\n\nraised CONSOLE.END_ERROR : ")
         self.assertEqual(both[: len(expected_start)], expected_start)
         self.assertEqual(status, 1)
 
     def test_normal_end_writes_nothing_at_shutdown(self):
         result = self.probe("normal-end")
-        self.assertEqual(result.stdout, harness.lines(b"This program has ended normally.\n"))
+        self.assertEqual(result.stdout, harness.lines(CLOSING))
         self.assertEqual(result.stderr, b"")
         self.assertEqual(result.status, 0)
 
@@ -123,13 +122,13 @@ class FaultReport(unittest.TestCase):
                     with bounded_stack():
                         result = harness.run(b"", command=harness.probe_command("fault_probe"), args=args)
                     self.assertEqual(result.stderr, expected_stderr)
-                    self.assertEqual(result.stdout, harness.lines(PROMPT + b"\n") if with_prompt else b"")
+                    self.assertEqual(result.stdout, harness.lines(SEARCH_Q + "\n") if with_prompt else b"")
                     self.assertEqual(result.status, 1)
 
     def test_line_end_goes_out_before_the_fault_report(self):
         with bounded_stack():
             both, status = run_merged(harness.probe_command("fault_probe") + ["recursion", "prompt"])
-        self.assertEqual(both, harness.lines(PROMPT + b"\n") + self.FAULTS[0][1])
+        self.assertEqual(both, harness.lines(SEARCH_Q + "\n") + self.FAULTS[0][1])
         self.assertEqual(status, 1)
 
 

@@ -1,8 +1,10 @@
 #pragma once
 
 // Integer literals and what one read of each must give: the value or the error
-// kind, and the exact text that must stay unread after it. The unit tests, the
-// fuzz seeds and the benchmark all take their cases from here.
+// kind, and the exact text that must stay unread after it. The unit tests and
+// the benchmark take their cases from here, and fuzz/seeds/integer_reader is
+// made from the inputs by integer_seeds.cpp (a CTest test fails when the
+// committed seeds have drifted from this table).
 //
 // Every input is what the console layer delivers after its own line-end
 // translation, and so is every `unread` text: read back through
@@ -15,7 +17,8 @@
 
 namespace test_support {
 
-enum class integer_outcome : std::uint8_t { value, data_error, end_error };
+// device_error is what a refused read gives; no row of the table expects it.
+enum class integer_outcome : std::uint8_t { value, data_error, end_error, device_error };
 
 // Form feed is a page end only on a regular file; a few inputs therefore give
 // different results on a pipe or console.
@@ -179,6 +182,7 @@ inline constexpr auto integer_cases = [] {
       {"5-\n", value, 5, "-\n"},
       {"12.5\n", value, 12, ".5\n"},
       {"1 2\n", value, 1, " 2\n"},
+      {"5 6\n", value, 5, " 6\n"},
       {"0x10\n", value, 0, "x10\n"},
       // Signs.
       {"-\n", data_error, 0, "\n"},
@@ -296,6 +300,11 @@ inline constexpr auto integer_cases = [] {
        "\0"
        "5\n"sv},
       {"5\0\n"sv, value, 5, "\0\n"sv},
+      {"\xff"
+       "9\0\n"sv,
+       data_error, 0,
+       "\xff"
+       "9\0\n"sv},
       // CR LF arrives as LF; any other CR is an ordinary character.
       {"42\r\n", value, 42, "\n"},
       {"\r\n\r\n 42\r\n", value, 42, "\n"},
@@ -303,6 +312,8 @@ inline constexpr auto integer_cases = [] {
       {"\r42\n", data_error, 0, "\r42\n"},
       {"4\r2\n", value, 4, "\r2\n"},
       {"42\r", value, 42, "\r"},
+      {"42\r\n7\r\n", value, 42, "\n7\n"},
+      {"\r\r\n5\n", data_error, 0, "\r\n5\n"},
       // Literals longer than the reader's 255-character buffer are taken in
       // full and refused.
       {view(detail::zeros_253_then_42), value, 42, "\n"},

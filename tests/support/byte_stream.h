@@ -1,0 +1,61 @@
+#pragma once
+
+// C streams that deliver given bytes, for the unit tests, the fuzz targets and
+// the benchmarks. Each is a real descriptor (or, for a failing read, a stream
+// of its own) under a C stream, as the program meets on a real run.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <system_error>
+
+namespace test_support {
+
+enum class source : std::uint8_t {
+  pipe,          // a pipe whose write end holds the bytes and is closed
+  regular_file,  // a file in memory holding the bytes, read from its start
+  failing_read,  // delivers the bytes, then every read fails with EIO
+};
+
+// The two kinds of standard input a run meets.
+inline constexpr source standard_input_sources[] = {source::pipe, source::regular_file};
+
+enum class buffering : std::uint8_t {
+  c_library_default,
+  // Every read takes one byte from the descriptor, so what the C stream has
+  // taken can be told from what is still in the descriptor.
+  unbuffered,
+};
+
+[[nodiscard]] std::string_view name(source kind) noexcept;
+
+struct stream_closer {
+  void operator()(std::FILE* stream) const noexcept { std::fclose(stream); }
+};
+using owned_stream = std::unique_ptr<std::FILE, stream_closer>;
+
+// A stream of `kind` that delivers `bytes`. Throws std::system_error when the
+// system refuses (more bytes than a pipe can take, no descriptors left).
+[[nodiscard]] owned_stream stream_holding(source kind, std::string_view bytes,
+                                          buffering mode = buffering::c_library_default);
+
+// Calls check(bytes, kind) for each kind of standard input; a kind the system
+// refuses a stream of for these bytes (too many for a pipe) is passed over.
+template <typename Check>
+void on_each_standard_input(std::string_view bytes, Check check) {
+  for (const source kind : standard_input_sources) {
+    try {
+      check(bytes, kind);
+    } catch (const std::system_error&) {
+    }
+  }
+}
+
+// Fuzz input as the characters it stands for.
+[[nodiscard]] inline std::string_view as_chars(std::span<const std::uint8_t> bytes) noexcept {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+}  // namespace test_support

@@ -1,0 +1,36 @@
+#pragma once
+
+// One read of the integer reader as a value, so that the unit tests and the
+// fuzz target compare and show what a read did the same way.
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+#include "console/text_file.h"
+#include "tests/support/integer_cases.h"
+
+namespace test_support {
+
+struct integer_read {
+  integer_outcome outcome = integer_outcome::end_error;
+  std::int32_t value = 0;  // 0 unless outcome is value
+
+  friend bool operator==(const integer_read&, const integer_read&) = default;
+};
+
+// console::get_int on `file`, with DATA_ERROR, END_ERROR and DEVICE_ERROR
+// caught; any other error goes on to the caller.
+[[nodiscard]] integer_read read_integer(console::text_file& file);
+
+// The same through console::try_get_int, a rejected answer as data_error.
+[[nodiscard]] integer_read try_read_integer(console::text_file& file);
+
+// What a row of the table says the read gives.
+[[nodiscard]] integer_read expected_read(const integer_case& row) noexcept;
+
+// "value 42", "DATA_ERROR", "END_ERROR" or "DEVICE_ERROR".
+[[nodiscard]] std::string describe(const integer_read& read);
+void PrintTo(const integer_read& read, std::ostream* out);
+
+}  // namespace test_support
