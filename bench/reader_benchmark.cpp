@@ -1,9 +1,11 @@
 // The integer reader console::get_int against the usual ways of reading
-// integers from a C stream, on regular temporary files:
+// integers from a C stream, on regular files in memory (the test support's
+// streams from bytes):
 //   plain: 10,000,000 random 32-bit integers in decimal, one per line;
 //   mix:   1,000,000 lines of the full syntax (signs, underscores, based
-//          literals, exponents), a tenth of them not integers, each of those
-//          thrown away with get_line as the dialogue does;
+//          literals, exponents), a tenth of them lines that the case table
+//          says a read refuses, each thrown away with get_line as the
+//          dialogue does;
 //   rejected: 1,000,000 lines "abc", every answer rejected, both as the
 //             dialogue meets it (try_get_int, no exception) and through the
 //             DATA_ERROR that get_int raises.
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -29,6 +32,8 @@
 #include "console/io_errors.h"
 #include "console/text_file.h"
 #include "console/text_input.h"
+#include "tests/support/byte_stream.h"
+#include "tests/support/integer_cases.h"
 
 namespace {
 
@@ -36,45 +41,17 @@ constexpr std::size_t plain_lines = 10'000'000;
 constexpr std::size_t mix_lines = 1'000'000;
 constexpr std::size_t rejected_lines = 1'000'000;
 
+// A file in memory, read from its start by every iteration.
 struct workload {
-  std::string path;
+  test_support::owned_stream stream;
   std::size_t lines = 0;
   std::int64_t sum = 0;  // of the integers, to check every reader got them all
+
+  [[nodiscard]] std::FILE* rewound() const {
+    std::rewind(stream.get());
+    return stream.get();
+  }
 };
-
-std::vector<std::string>& files_to_remove() {
-  static std::vector<std::string> paths;
-  return paths;
-}
-
-void remove_files() {
-  for (const std::string& path : files_to_remove()) {
-    std::remove(path.c_str());
-  }
-}
-
-std::string write_temp_file(std::string_view tag, std::string_view content) {
-  const char* folder = std::getenv("TMPDIR");
-  std::string path =
-      std::string(folder != nullptr ? folder : "/tmp") + "/reader_benchmark." + std::string(tag) + ".XXXXXX";
-  const int descriptor = mkstemp(path.data());
-  if (descriptor < 0) {
-    std::perror("mkstemp");
-    std::exit(1);
-  }
-  files_to_remove().push_back(path);
-  std::size_t written = 0;
-  while (written < content.size()) {
-    const ssize_t done = write(descriptor, content.data() + written, content.size() - written);
-    if (done <= 0) {
-      std::perror("write");
-      std::exit(1);
-    }
-    written += static_cast<std::size_t>(done);
-  }
-  close(descriptor);
-  return path;
-}
 
 void append_number(std::string& text, std::int64_t value, int base = 10) {
   std::array<char, 72> digits{};
@@ -126,18 +103,32 @@ const workload& plain_file() {
       made.sum += value;
     }
     made.lines = plain_lines;
-    made.path = write_temp_file("plain", text);
+    made.stream = test_support::stream_holding(test_support::source::regular_file, text);
     return made;
   }();
   return file;
+}
+
+// The lines of the case table that a read refuses at once, each a whole line
+// that nothing but the line end follows.
+std::vector<std::string_view> refused_lines() {
+  std::vector<std::string_view> lines;
+  for (const test_support::integer_case& row : test_support::integer_cases) {
+    const std::size_t line_end = row.input.find_first_of("\n\r\f");
+    if (row.outcome == test_support::integer_outcome::data_error &&
+        row.only_on == test_support::input_class::any && line_end == row.input.size() - 1 &&
+        row.input[line_end] == '\n') {
+      lines.push_back(row.input.substr(0, line_end));
+    }
+  }
+  return lines;
 }
 
 // Each answer the dialogue could meet; the bad ones fail on their first read
 // and leave the rest of their line for get_line.
 const workload& mix_file() {
   static const workload file = [] {
-    constexpr std::array<std::string_view, 8> bad = {"abc", "1__0", "16#FG#", "99999999999",
-                                                     "-",   "5e-3", "_7",     "2#102#"};
+    const std::vector<std::string_view> bad = refused_lines();
     std::mt19937 random(4711);
     workload made;
     std::string text;
@@ -149,7 +140,7 @@ const workload& mix_file() {
       std::int64_t magnitude = 0;
       switch (draw % 100 / 10) {
         case 0:
-          text.append(bad[(draw >> 8) % bad.size()]);
+          text.append(bad[(draw >> 8U) % bad.size()]);
           text.push_back('\n');
           continue;
         case 1:
@@ -207,7 +198,7 @@ const workload& mix_file() {
       made.sum += negative ? -magnitude : magnitude;
     }
     made.lines = mix_lines;
-    made.path = write_temp_file("mix", text);
+    made.stream = test_support::stream_holding(test_support::source::regular_file, text);
     return made;
   }();
   return file;
@@ -221,33 +212,11 @@ const workload& rejected_file() {
       text.append("abc\n");
     }
     made.lines = rejected_lines;
-    made.path = write_temp_file("rejected", text);
+    made.stream = test_support::stream_holding(test_support::source::regular_file, text);
     return made;
   }();
   return file;
 }
-
-// A C stream on the file, at its start for every iteration.
-class input_stream {
- public:
-  explicit input_stream(const std::string& path) : stream_(std::fopen(path.c_str(), "r")) {
-    if (stream_ == nullptr) {
-      std::perror(path.c_str());
-      std::exit(1);
-    }
-  }
-  input_stream(const input_stream&) = delete;
-  input_stream& operator=(const input_stream&) = delete;
-  ~input_stream() { std::fclose(stream_); }
-
-  std::FILE* rewound() {
-    std::rewind(stream_);
-    return stream_;
-  }
-
- private:
-  std::FILE* stream_;
-};
 
 // The console record of an input file, as start-up makes it for standard input.
 console::text_file text_file_on(std::FILE* stream) {
@@ -269,10 +238,9 @@ void finish(benchmark::State& state, const workload& file, std::int64_t sum) {
 
 void get_int_plain(benchmark::State& state) {
   const workload& file = plain_file();
-  input_stream input(file.path);
   std::int64_t sum = 0;
   for (auto _ : state) {
-    console::text_file text = text_file_on(input.rewound());
+    console::text_file text = text_file_on(file.rewound());
     sum = 0;
     for (std::size_t i = 0; i < file.lines; ++i) {
       sum += console::get_int(text);
@@ -284,10 +252,9 @@ void get_int_plain(benchmark::State& state) {
 
 void fscanf_plain(benchmark::State& state) {
   const workload& file = plain_file();
-  input_stream input(file.path);
   std::int64_t sum = 0;
   for (auto _ : state) {
-    std::FILE* stream = input.rewound();
+    std::FILE* stream = file.rewound();
     sum = 0;
     for (std::size_t i = 0; i < file.lines; ++i) {
       int value = 0;
@@ -323,10 +290,9 @@ void cin_plain(benchmark::State& state) {
 
 void fgets_strtol_plain(benchmark::State& state) {
   const workload& file = plain_file();
-  input_stream input(file.path);
   std::int64_t sum = 0;
   for (auto _ : state) {
-    std::FILE* stream = input.rewound();
+    std::FILE* stream = file.rewound();
     std::array<char, 64> line{};
     sum = 0;
     for (std::size_t i = 0; i < file.lines; ++i) {
@@ -344,10 +310,9 @@ void fgets_strtol_plain(benchmark::State& state) {
 // sign and digits, no checks.
 void getc_unlocked_loop_plain(benchmark::State& state) {
   const workload& file = plain_file();
-  input_stream input(file.path);
   std::int64_t sum = 0;
   for (auto _ : state) {
-    std::FILE* stream = input.rewound();
+    std::FILE* stream = file.rewound();
     sum = 0;
     for (std::size_t i = 0; i < file.lines; ++i) {
       int ch = getc_unlocked(stream);
@@ -370,18 +335,17 @@ void getc_unlocked_loop_plain(benchmark::State& state) {
 // ---------------------------------------------------------------- full syntax
 
 // What the dialogue does with each answer: read it, or throw its line away.
-void get_int_mix(benchmark::State& state) {
+void try_get_int_mix(benchmark::State& state) {
   const workload& file = mix_file();
-  input_stream input(file.path);
   std::array<char, 9999> discarded{};
   std::int64_t sum = 0;
   for (auto _ : state) {
-    console::text_file text = text_file_on(input.rewound());
+    console::text_file text = text_file_on(file.rewound());
     sum = 0;
     for (std::size_t i = 0; i < file.lines; ++i) {
-      try {
-        sum += console::get_int(text);
-      } catch (const console::DATA_ERROR&) {
+      if (const std::optional<std::int32_t> value = console::try_get_int(text)) {
+        sum += *value;
+      } else {
         benchmark::DoNotOptimize(console::get_line(text, discarded));
       }
     }
@@ -393,9 +357,8 @@ void get_int_mix(benchmark::State& state) {
 // Only the bytes of the same file, for scale: no reader can do less.
 void getc_unlocked_scan_mix(benchmark::State& state) {
   const workload& file = mix_file();
-  input_stream input(file.path);
   for (auto _ : state) {
-    std::FILE* stream = input.rewound();
+    std::FILE* stream = file.rewound();
     std::size_t lines = 0;
     for (int ch = getc_unlocked(stream); ch != EOF; ch = getc_unlocked(stream)) {
       lines += ch == '\n' ? 1U : 0U;
@@ -410,11 +373,10 @@ void getc_unlocked_scan_mix(benchmark::State& state) {
 // One rejected answer: the failed read, its DATA_ERROR caught, the line thrown away.
 void get_int_rejected(benchmark::State& state) {
   const workload& file = rejected_file();
-  input_stream input(file.path);
   std::array<char, 9999> discarded{};
   std::size_t rejected = 0;
   for (auto _ : state) {
-    console::text_file text = text_file_on(input.rewound());
+    console::text_file text = text_file_on(file.rewound());
     rejected = 0;
     for (std::size_t i = 0; i < file.lines; ++i) {
       try {
@@ -435,11 +397,10 @@ void get_int_rejected(benchmark::State& state) {
 // the line thrown away; no exception.
 void try_get_int_rejected(benchmark::State& state) {
   const workload& file = rejected_file();
-  input_stream input(file.path);
   std::array<char, 9999> discarded{};
   std::size_t rejected = 0;
   for (auto _ : state) {
-    console::text_file text = text_file_on(input.rewound());
+    console::text_file text = text_file_on(file.rewound());
     rejected = 0;
     for (std::size_t i = 0; i < file.lines; ++i) {
       if (!console::try_get_int(text)) {
@@ -476,7 +437,7 @@ BENCHMARK(getc_unlocked_loop_plain)
     ->Name("plain/getc_unlocked_loop")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK(get_int_mix)->Name("mix/get_int")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(try_get_int_mix)->Name("mix/try_get_int")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(getc_unlocked_scan_mix)
     ->Name("mix/getc_unlocked_scan")
     ->Unit(benchmark::kMillisecond)
@@ -509,7 +470,7 @@ class ratio_reporter : public benchmark::ConsoleReporter {
   void print_ratios(std::ostream& out) const {
     out << "\nmedian items/s and ratios\n";
     print_group(out, "plain", "plain/get_int", "plain/getc_unlocked_loop");
-    print_group(out, "mix", "mix/get_int", "mix/getc_unlocked_scan");
+    print_group(out, "mix", "mix/try_get_int", "mix/getc_unlocked_scan");
     print_group(out, "rejected", "rejected/try_get_int", "rejected/throw_catch");
   }
 
@@ -548,14 +509,13 @@ class ratio_reporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   // std::cin reads the plain file as its standard input, unsynchronised with
   // the C streams; this must happen before any standard stream is used.
-  if (std::freopen(plain_file().path.c_str(), "r", stdin) == nullptr) {
-    std::perror("freopen");
+  if (dup2(fileno(plain_file().stream.get()), STDIN_FILENO) < 0) {
+    std::perror("dup2");
     return 1;
   }
   std::ios_base::sync_with_stdio(false);
   (void)mix_file();
   (void)rejected_file();
-  std::atexit(remove_files);
 
   // Defaults: several repetitions of every benchmark, interleaved at random so
   // that load from elsewhere falls on all of them alike; medians reported.
