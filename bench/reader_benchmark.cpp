@@ -334,24 +334,36 @@ void getc_unlocked_loop_plain(benchmark::State& state) {
 
 // ---------------------------------------------------------------- full syntax
 
-// What the dialogue does with each answer: read it, or throw its line away.
+struct answers {
+  std::int64_t sum = 0;
+  std::size_t rejected = 0;
+};
+
+// What the dialogue does with each answer of the file: read it, or throw its
+// line away.
+answers read_as_the_dialogue_does(const workload& file) {
+  std::array<char, 9999> discarded{};
+  console::text_file text = text_file_on(file.rewound());
+  answers read;
+  for (std::size_t i = 0; i < file.lines; ++i) {
+    if (const std::optional<std::int32_t> value = console::try_get_int(text)) {
+      read.sum += *value;
+    } else {
+      benchmark::DoNotOptimize(console::get_line(text, discarded));
+      ++read.rejected;
+    }
+  }
+  return read;
+}
+
 void try_get_int_mix(benchmark::State& state) {
   const workload& file = mix_file();
-  std::array<char, 9999> discarded{};
-  std::int64_t sum = 0;
+  answers read;
   for (auto _ : state) {
-    console::text_file text = text_file_on(file.rewound());
-    sum = 0;
-    for (std::size_t i = 0; i < file.lines; ++i) {
-      if (const std::optional<std::int32_t> value = console::try_get_int(text)) {
-        sum += *value;
-      } else {
-        benchmark::DoNotOptimize(console::get_line(text, discarded));
-      }
-    }
-    benchmark::DoNotOptimize(sum);
+    read = read_as_the_dialogue_does(file);
+    benchmark::DoNotOptimize(read.sum);
   }
-  finish(state, file, sum);
+  finish(state, file, read.sum);
 }
 
 // Only the bytes of the same file, for scale: no reader can do less.
@@ -397,19 +409,12 @@ void get_int_rejected(benchmark::State& state) {
 // the line thrown away; no exception.
 void try_get_int_rejected(benchmark::State& state) {
   const workload& file = rejected_file();
-  std::array<char, 9999> discarded{};
-  std::size_t rejected = 0;
+  answers read;
   for (auto _ : state) {
-    console::text_file text = text_file_on(file.rewound());
-    rejected = 0;
-    for (std::size_t i = 0; i < file.lines; ++i) {
-      if (!console::try_get_int(text)) {
-        benchmark::DoNotOptimize(console::get_line(text, discarded));
-        ++rejected;
-      }
-    }
+    read = read_as_the_dialogue_does(file);
+    benchmark::DoNotOptimize(read.rejected);
   }
-  if (rejected != file.lines) {
+  if (read.rejected != file.lines) {
     state.SkipWithError("an answer was not rejected");
   }
   count_items(state, file.lines);
