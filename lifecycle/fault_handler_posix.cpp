@@ -66,7 +66,39 @@ std::string_view arithmetic_fault(int code) noexcept {
   }
 }
 
+// Whether the signal was sent (kill, sigqueue, tgkill, raise) rather than
+// raised by the processor. On Linux every code a sender can give is <= 0
+// (SI_USER, SI_QUEUE, SI_TKILL, ...); the kernel gives a real fault a
+// positive code that names it.
+bool was_sent(const siginfo_t& info) noexcept {
+#if defined(__linux__)
+  return info.si_code <= 0;
+#else
+  return info.si_code == SI_USER || info.si_code == SI_QUEUE;
+#endif
+}
+
+// A sent signal ends the run as it would without the handler: no report,
+// no shutdown, and the parent sees the signal. The signal is blocked while
+// its handler runs, so raising it again only makes it pending; unblocking
+// it then delivers it with the default action.
+void take_default_action(int signal_number) noexcept {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+  raise(signal_number);
+  sigset_t pending{};
+  sigemptyset(&pending);
+  sigaddset(&pending, signal_number);
+  sigprocmask(SIG_UNBLOCK, &pending, nullptr);
+}
+
 void on_fault(int signal_number, siginfo_t* info, void* /*context*/) {
+  if (was_sent(*info)) {
+    take_default_action(signal_number);
+    return;
+  }
   switch (signal_number) {
     case SIGFPE:
       report_fault(errors::CONSTRAINT_ERROR(arithmetic_fault(info->si_code)), write_to_descriptor);
