@@ -19,7 +19,7 @@ namespace lifecycle {
 
 namespace {
 
-constexpr std::size_t alternate_stack_size = 64 * 1024;
+constexpr std::size_t alternate_stack_size = std::size_t{64} * 1024;
 alignas(16) std::array<std::byte, alternate_stack_size> alternate_stack;
 
 // The addresses the main stack may grow through, guard gap included.
@@ -27,7 +27,7 @@ std::uintptr_t stack_high = 0;
 std::uintptr_t stack_low = 0;
 
 void record_stack_extent() noexcept {
-  constexpr std::uintptr_t guard_gap = 1024 * 1024;
+  constexpr std::uintptr_t guard_gap = std::uintptr_t{1024} * 1024;
   constexpr std::uintptr_t unlimited_stack = std::uintptr_t{1} << 30;
   rlimit limit{};
   std::uintptr_t size = unlimited_stack;
@@ -87,7 +87,8 @@ void take_default_action(int signal_number) noexcept {
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   sigaction(signal_number, &action, nullptr);
-  raise(signal_number);
+  // raise fails only for an invalid signal number; this one was just delivered.
+  static_cast<void>(raise(signal_number));
   sigset_t pending{};
   sigemptyset(&pending);
   sigaddset(&pending, signal_number);
@@ -122,7 +123,9 @@ void install_fault_handler() noexcept {
   stack_t stack{};
   stack.ss_sp = alternate_stack.data();
   stack.ss_size = alternate_stack.size();
-  sigaltstack(&stack, nullptr);
+  // Should this fail, a stack overflow ends the run by SIGSEGV unreported;
+  // every other fault is still reported from the main stack.
+  static_cast<void>(sigaltstack(&stack, nullptr));
 
   struct sigaction action {};
   action.sa_sigaction = on_fault;
