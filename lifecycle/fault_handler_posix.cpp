@@ -19,7 +19,7 @@ namespace lifecycle {
 
 namespace {
 
-constexpr std::size_t alternate_stack_size = 64 * 1024;
+constexpr std::size_t alternate_stack_size = std::size_t{64} * 1024;
 alignas(16) std::array<std::byte, alternate_stack_size> alternate_stack;
 
 // The addresses the main stack may grow through, guard gap included.
@@ -27,7 +27,7 @@ std::uintptr_t stack_high = 0;
 std::uintptr_t stack_low = 0;
 
 void record_stack_extent() noexcept {
-  constexpr std::uintptr_t guard_gap = 1024 * 1024;
+  constexpr std::uintptr_t guard_gap = std::uintptr_t{1024} * 1024;
   constexpr std::uintptr_t unlimited_stack = std::uintptr_t{1} << 30;
   rlimit limit{};
   std::uintptr_t size = unlimited_stack;
@@ -66,7 +66,40 @@ std::string_view arithmetic_fault(int code) noexcept {
   }
 }
 
+// Whether the signal was sent (kill, sigqueue, tgkill, raise) rather than
+// raised by the processor. On Linux every code a sender can give is <= 0
+// (SI_USER, SI_QUEUE, SI_TKILL, ...); the kernel gives a real fault a
+// positive code that names it.
+bool was_sent(const siginfo_t& info) noexcept {
+#if defined(__linux__)
+  return info.si_code <= 0;
+#else
+  return info.si_code == SI_USER || info.si_code == SI_QUEUE;
+#endif
+}
+
+// A sent signal ends the run as it would without the handler: no report,
+// no shutdown, and the parent sees the signal. The signal is blocked while
+// its handler runs, so raising it again only makes it pending; unblocking
+// it then delivers it with the default action.
+void take_default_action(int signal_number) noexcept {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+  // raise fails only for an invalid signal number; this one was just delivered.
+  static_cast<void>(raise(signal_number));
+  sigset_t pending{};
+  sigemptyset(&pending);
+  sigaddset(&pending, signal_number);
+  sigprocmask(SIG_UNBLOCK, &pending, nullptr);
+}
+
 void on_fault(int signal_number, siginfo_t* info, void* /*context*/) {
+  if (was_sent(*info)) {
+    take_default_action(signal_number);
+    return;
+  }
   switch (signal_number) {
     case SIGFPE:
       report_fault(errors::CONSTRAINT_ERROR(arithmetic_fault(info->si_code)), write_to_descriptor);
@@ -90,7 +123,9 @@ void install_fault_handler() noexcept {
   stack_t stack{};
   stack.ss_sp = alternate_stack.data();
   stack.ss_size = alternate_stack.size();
-  sigaltstack(&stack, nullptr);
+  // Should this fail, a stack overflow ends the run by SIGSEGV unreported;
+  // every other fault is still reported from the main stack.
+  static_cast<void>(sigaltstack(&stack, nullptr));
 
   struct sigaction action {};
   action.sa_sigaction = on_fault;

@@ -88,7 +88,9 @@ void last_chance_handler(const errors::error& error) noexcept {
 void to_stderr(std::string_view text) noexcept {
   for (const char ch : text) {
     if (ch != '\r') {
-      std::fputc(ch, stderr);
+      // Standard error is the last place to report to; should it refuse the
+      // report, the exit status still says the run failed.
+      static_cast<void>(std::fputc(ch, stderr));
     }
   }
 }

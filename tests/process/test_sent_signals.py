@@ -1,0 +1,112 @@
+"""A fault signal that some process sends is not a processor fault.
+
+The program handles SIGSEGV, SIGBUS, SIGILL and SIGFPE only to report real
+processor faults (tested with the fault probe in test_runtime_report). The
+same signal sent by kill, sigqueue or tgkill while the program waits at a
+question must end it by the platform's default action, as any other signal
+does: the run ends by that signal, standard error stays empty, and standard
+output keeps the question without a line end added.
+"""
+
+import ctypes
+import os
+import resource
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+import harness
+
+QUESTIONS = harness.lines(
+    b"This program will create and search through a list.\n"
+    b"Enter number of test elements (0-10).\n"
+    b"Enter the test elements, one per line.\n"
+    b"Input value for which to search: "
+)
+
+
+class _sigval(ctypes.Union):
+    _fields_ = [("sival_int", ctypes.c_int), ("sival_ptr", ctypes.c_void_p)]
+
+
+def _libc():
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.sigqueue.argtypes = [ctypes.c_int, ctypes.c_int, _sigval]
+    libc.tgkill.argtypes = [ctypes.c_int, ctypes.c_int, ctypes.c_int]
+    return libc
+
+
+def _checked(result):
+    if result != 0:
+        errno = ctypes.get_errno()
+        raise OSError(errno, os.strerror(errno))
+
+
+def send_by_kill(pid, number):
+    os.kill(pid, number)
+
+
+def send_by_sigqueue(pid, number):
+    _checked(_libc().sigqueue(pid, number, _sigval(0)))
+
+
+def send_by_tgkill(pid, number):
+    # The program has one thread, whose id is the process id.
+    _checked(_libc().tgkill(pid, pid, number))
+
+
+def without_core_dump():
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+
+def wait_for(path, expected, deadline):
+    """Waits until the file at `path` holds at least as much as `expected`."""
+    while True:
+        with open(path, "rb") as file:
+            content = file.read()
+        if len(content) >= len(expected) or time.monotonic() > deadline:
+            return content
+        time.sleep(0.01)
+
+
+@unittest.skipUnless(harness.TARGET == "linux", "signals are sent on Linux only")
+class SentFaultSignals(unittest.TestCase):
+    def run_and_signal(self, number, send):
+        """Starts the program, answers the count with 0, sends `number` by
+        `send` while it waits at the search question, and returns the status
+        with what standard output and standard error then hold."""
+        with tempfile.TemporaryDirectory() as directory:
+            out_path = os.path.join(directory, "out")
+            err_path = os.path.join(directory, "err")
+            with open(out_path, "wb") as out, open(err_path, "wb") as err:
+                process = subprocess.Popen(harness.program_command(), stdin=subprocess.PIPE, stdout=out,
+                                           stderr=err, preexec_fn=without_core_dump)
+            try:
+                process.stdin.write(b"0\n")
+                process.stdin.flush()
+                shown = wait_for(out_path, QUESTIONS, time.monotonic() + harness.DEFAULT_TIMEOUT)
+                self.assertEqual(shown, QUESTIONS, "the program did not reach the search question")
+                send(process.pid, number)
+                status = process.wait(timeout=harness.DEFAULT_TIMEOUT)
+            finally:
+                if process.poll() is None:
+                    process.kill()
+                    process.wait()
+                process.stdin.close()
+            with open(out_path, "rb") as out, open(err_path, "rb") as err:
+                return status, out.read(), err.read()
+
+    def test_a_sent_fault_signal_takes_the_default_action(self):
+        for number in (signal.SIGSEGV, signal.SIGFPE, signal.SIGBUS, signal.SIGILL):
+            for send in (send_by_kill, send_by_sigqueue, send_by_tgkill):
+                with self.subTest(signal=number.name, sender=send.__name__):
+                    status, stdout, stderr = self.run_and_signal(number, send)
+                    self.assertEqual(status, -number)
+                    self.assertEqual(stderr, b"")
+                    self.assertEqual(stdout, QUESTIONS)
+
+
+if __name__ == "__main__":
+    unittest.main()
