@@ -46,6 +46,9 @@ static void put(const char* text) {
 static void put_line(const char* text) {
   char block[513];
   const size_t length = strlen(text);
+  if (length >= sizeof block) {
+    exit(2); /* the floor's own texts are all shorter */
+  }
   memcpy(block, text, length);
   block[length] = '\n';
   write_out(block, length + 1);

@@ -64,13 +64,18 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: %s ROUNDS INPUT PROGRAM...\n", argv[0]);
     return 2;
   }
-  const int rounds = atoi(argv[1]);
+  char* end = NULL;
+  const long rounds = strtol(argv[1], &end, 10);
+  if (*argv[1] == '\0' || *end != '\0' || rounds < 0 || rounds > 1000000) {
+    fprintf(stderr, "%s: ROUNDS must be a count, not %s\n", argv[0], argv[1]);
+    return 2;
+  }
   const char* input = argv[2];
   const int programs = argc - 3;
   for (int p = 0; p < programs; ++p) {
     run_once(p, input, argv[3 + p], 0);
   }
-  for (int round = 0; round < rounds; ++round) {
+  for (long round = 0; round < rounds; ++round) {
     for (int k = 0; k < programs; ++k) {
       const int p = round % 2 == 0 ? k : programs - 1 - k;
       run_once(p, input, argv[3 + p], 1);

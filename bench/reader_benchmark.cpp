@@ -258,6 +258,7 @@ void fscanf_plain(benchmark::State& state) {
     sum = 0;
     for (std::size_t i = 0; i < file.lines; ++i) {
       int value = 0;
+      // NOLINTNEXTLINE(cert-err34-c): fscanf is one of the readers measured.
       if (std::fscanf(stream, "%d", &value) != 1) {
         break;
       }

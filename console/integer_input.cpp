@@ -239,7 +239,7 @@ std::optional<std::size_t> scan_underscore(std::string_view text, std::size_t un
   if (next >= text.size()) {
     return std::nullopt;
   }
-  const int ch = text[next];
+  const int ch = static_cast<unsigned char>(text[next]);
   if (is_digit(ch) || (extended_digits_allowed && is_extended_digit(ch))) {
     return next;
   }
@@ -254,17 +254,14 @@ std::optional<std::size_t> scan_underscore(std::string_view text, std::size_t un
 void accumulate_digit(std::uint32_t& magnitude, bool& overflow, std::uint32_t base,
                       std::uint32_t digit) noexcept {
   const auto safe_limit = static_cast<std::uint32_t>(((std::uint64_t{1} << 32U) - base) / base);
-  if (digit >= base) {
+  if (digit >= base || (magnitude > safe_limit && magnitude > max_magnitude / base)) {
     overflow = true;
-  } else if (magnitude <= safe_limit) {
-    magnitude = base * magnitude + digit;
-  } else if (magnitude > max_magnitude / base) {
+    return;
+  }
+  const bool may_wrap = magnitude > safe_limit;
+  magnitude = base * magnitude + digit;
+  if (may_wrap && magnitude < max_magnitude / base) {
     overflow = true;
-  } else {
-    magnitude = base * magnitude + digit;
-    if (magnitude < max_magnitude / base) {
-      overflow = true;
-    }
   }
 }
 

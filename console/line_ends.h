@@ -72,7 +72,7 @@ inline constexpr std::uint8_t needs_full_read = 1U << 5U;
     } else if (ch == carriage_return && translates_here) {
       classes = char_class::needs_full_read;
     }
-    table[static_cast<std::size_t>(ch + 1)] = classes;
+    table[static_cast<std::size_t>(ch) + 1] = classes;
   }
   table[0] = char_class::needs_full_read;  // EOF
   return table;

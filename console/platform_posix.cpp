@@ -22,6 +22,10 @@ std::size_t write_block(const char* bytes, std::size_t length, std::FILE* stream
   return fwrite_unlocked(bytes, 1, length, stream);
 }
 
-void make_unbuffered(std::FILE* stream) noexcept { std::setvbuf(stream, nullptr, _IONBF, 0); }
+// setvbuf refuses only an unknown mode or a stream already in use; start-up
+// calls this first thing on each standard stream, so its result says nothing.
+void make_unbuffered(std::FILE* stream) noexcept {
+  static_cast<void>(std::setvbuf(stream, nullptr, _IONBF, 0));
+}
 
 }  // namespace console::platform

@@ -59,6 +59,9 @@ void close(text_file& file) {
   check_open(file);
   struct unlink_when_done {
     text_file& file;
+    explicit unlink_when_done(text_file& closing) noexcept : file(closing) {}
+    unlink_when_done(const unlink_when_done&) = delete;
+    unlink_when_done& operator=(const unlink_when_done&) = delete;
     ~unlink_when_done() {
       remove_from_open_files(file);
       file.stream = nullptr;

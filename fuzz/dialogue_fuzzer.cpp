@@ -275,7 +275,10 @@ void run_dialogue(std::string_view raw, source kind) {
   if (console::first_open_file() != nullptr) {
     fail("files left open", {});
   }
-  std::fclose(output);
+  // Closing the memory stream is what fills in output_bytes and output_size.
+  if (std::fclose(output) != 0) {
+    fail("closing the output stream", {});
+  }
 
   const std::string text(output_bytes, output_size);
   std::free(output_bytes);

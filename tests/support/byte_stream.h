@@ -32,7 +32,8 @@ enum class buffering : std::uint8_t {
 [[nodiscard]] std::string_view name(source kind) noexcept;
 
 struct stream_closer {
-  void operator()(std::FILE* stream) const noexcept { std::fclose(stream); }
+  // A stream that was only read has nothing to lose when its close fails.
+  void operator()(std::FILE* stream) const noexcept { static_cast<void>(std::fclose(stream)); }
 };
 using owned_stream = std::unique_ptr<std::FILE, stream_closer>;
 
