@@ -45,13 +45,13 @@ inline constexpr bool translates_here = !platform::c_library_translates_line_end
 // and tabs, say). A lone CR counts as ordinary.
 namespace char_class {
 inline constexpr std::uint8_t ordinary = 1U << 0U;         // any character but a line end
+inline constexpr std::uint8_t line_end = 1U << 6U;         // LF, or CR LF read as one LF
 inline constexpr std::uint8_t blank = 1U << 1U;            // space, horizontal tab
 inline constexpr std::uint8_t digit = 1U << 2U;            // 0-9
 inline constexpr std::uint8_t extended_letter = 1U << 3U;  // A-F, a-f
 inline constexpr std::uint8_t underscore = 1U << 4U;
 // Not to be handed on as read from the stream: a CR that may be the first
-// half of a line end, and the end of input (which may be a failed read). A
-// line end has no class at all: it belongs to no run.
+// half of a line end, and the end of input (which may be a failed read).
 inline constexpr std::uint8_t needs_full_read = 1U << 5U;
 }  // namespace char_class
 
@@ -68,7 +68,7 @@ inline constexpr std::uint8_t needs_full_read = 1U << 5U;
     } else if (ch == '_') {
       classes = char_class::ordinary | char_class::underscore;
     } else if (ch == line_feed) {
-      classes = 0;
+      classes = char_class::line_end;
     } else if (ch == carriage_return && translates_here) {
       classes = char_class::needs_full_read;
     }
@@ -118,17 +118,13 @@ inline void ungetc(int ch, text_file& file) {
 
 // A run of characters from `first` on, which getc has just returned: each
 // character of a class in `accepted` is offered to `take` (a callable of int
-// returning bool) for as long as `take` returns true. A line end or the end
-// of input always ends the run unoffered. Returns the character that ended
-// it: the first not accepted, or the line end or EOF, or the last one offered
-// when `take` returned false; the state is what getc would have left. Most of
-// the input passes through here, ordinary characters straight from the stream
-// with one class test each.
+// returning bool) for as long as `take` returns true. The end of input always
+// ends the run. Returns the character that ended it: the first not accepted,
+// or EOF, or the last one offered when `take` returned false; the state is
+// what getc would have left. Most of the input passes through here, ordinary
+// characters straight from the stream with one class test each.
 template <class Take>
 [[nodiscard]] inline int read_run(text_file& file, int first, std::uint8_t accepted, Take take) {
-  if (first == line_feed || first == EOF) {
-    return first;
-  }
   const std::uint8_t first_classes = first == carriage_return ? char_class::ordinary : classes_of(first);
   if ((first_classes & accepted) == 0 || !take(first)) {
     return first;
@@ -144,8 +140,12 @@ template <class Take>
       }
     } else if ((classes & char_class::needs_full_read) != 0) {
       ch = getc_cr_or_end(file, ch);
-      // What is left of a CR that is not half of a line end is ordinary.
-      if (ch == line_feed || ch == EOF || (accepted & char_class::ordinary) == 0 || !take(ch)) {
+      if (ch == EOF) {
+        return ch;
+      }
+      // CR LF is a line end; what is left of a lone CR is ordinary.
+      const std::uint8_t read_classes = ch == line_feed ? char_class::line_end : char_class::ordinary;
+      if ((read_classes & accepted) == 0 || !take(ch)) {
         return ch;
       }
     } else {

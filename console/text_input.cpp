@@ -53,18 +53,28 @@ int skip_blanks(text_file& file) {
   check_readable(file);
   for (;;) {
     std::uint32_t col = file.col;
-    const int ch =
-        line_ends::read_run(file, line_ends::getc(file), line_ends::char_class::blank, [&col](int) {
-          ++col;
-          return true;
-        });
+    std::uint32_t line = file.line;
+    const int ch = line_ends::read_run(file, line_ends::getc(file),
+                                       line_ends::char_class::blank | line_ends::char_class::line_end,
+                                       [&col, &line](int next) {
+                                         if (next == line_ends::line_feed) {
+                                           ++line;
+                                           col = 1;
+                                         } else {
+                                           ++col;
+                                         }
+                                         return true;
+                                       });
     file.col = col;
+    file.line = line;
     if (ch == EOF) {
       throw END_ERROR(errors::location_tag::here());
     }
-    if (!pass_terminator(file, ch)) {
+    if (ch != form_feed || !file.is_regular_file) {
       return ch;
     }
+    ++file.page;
+    file.line = 1;
   }
 }
 
