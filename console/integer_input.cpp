@@ -62,15 +62,20 @@ constexpr std::uint32_t digit_value(char ch) noexcept { return static_cast<std::
 // A literal longer than the buffer is still taken from the input in full, so
 // that what stays unread does not depend on the buffer's size; the buffer
 // keeps its first characters and the last one, and the read is refused.
-void store_char(text_file& file, int ch, literal_buffer& buffer) noexcept {
-  ++file.col;
-  if (buffer.length < literal_capacity) {
-    buffer.text[buffer.length] = static_cast<char>(ch);
-    ++buffer.length;
+// `length` stands for buffer.length, so that a loop can keep it in a register.
+void store_in(literal_buffer& buffer, std::size_t& length, int ch) noexcept {
+  if (length < literal_capacity) {
+    buffer.text[length] = static_cast<char>(ch);
+    ++length;
   } else {
     buffer.text[literal_capacity - 1] = static_cast<char>(ch);
     buffer.overflowed = true;
   }
+}
+
+void store_char(text_file& file, int ch, literal_buffer& buffer) noexcept {
+  ++file.col;
+  store_in(buffer, buffer.length, ch);
 }
 
 // The input of one load. A character that a step reads and does not take is
@@ -142,13 +147,7 @@ void load_run(load_input& input, literal_buffer& buffer, int first, std::uint8_t
           return false;
         }
         ++col;
-        if (length < literal_capacity) {
-          buffer.text[length] = static_cast<char>(ch);
-          ++length;
-        } else {
-          buffer.text[literal_capacity - 1] = static_cast<char>(ch);
-          buffer.overflowed = true;
-        }
+        store_in(buffer, length, ch);
         return true;
       });
   file.col = col;
