@@ -4,40 +4,83 @@
 
 namespace console::line_ends {
 
-int getc_held_cr(text_file& file) noexcept {
-  file.line_ends.holds_cr = false;
-  return carriage_return;
+namespace {
+
+[[noreturn]] void raise_read_failed() { throw DEVICE_ERROR(errors::location_tag::here()); }
+[[noreturn]] void raise_unread_refused() { throw DEVICE_ERROR(errors::location_tag::here()); }
+
+}  // namespace
+
+int getc_after_look_ahead(text_file& file) {
+  switch (file.line_ends) {
+    case line_end_state::cr_held:
+      file.line_ends = line_end_state::cr_read;
+      return carriage_return;
+    case line_end_state::crlf_in_stream: {
+      const int ch = platform::read_char(file.stream);
+      assert(ch == line_feed);
+      file.line_ends = line_end_state::crlf_read;
+      return ch;
+    }
+    case line_end_state::none:
+    case line_end_state::cr_read:
+    case line_end_state::crlf_read:
+      break;
+  }
+  file.line_ends = line_end_state::none;
+  return getc(file);
 }
 
 int getc_cr_or_end(text_file& file, int ch) {
   if (ch == EOF && platform::read_failed(file.stream)) {
-    throw DEVICE_ERROR(errors::location_tag::here());
+    raise_read_failed();
   }
   if constexpr (!translates_here) {
     return ch;
   } else {
-    file.line_ends.look_ahead_in_stream = false;
+    file.line_ends = line_end_state::none;
     if (ch != carriage_return) {
       return ch;
     }
-    const int next = platform::read_char(file.stream);
-    if (next == line_feed) {
+    const int follower = platform::read_char(file.stream);
+    if (follower == line_feed) {
+      file.line_ends = line_end_state::crlf_read;
       return line_feed;
     }
-    if (next == EOF) {
+    if (follower == EOF) {
       if (platform::read_failed(file.stream)) {
-        throw DEVICE_ERROR(errors::location_tag::here());
+        raise_read_failed();
       }
-      return carriage_return;
-    }
-    if (platform::unread_char(next, file.stream) == EOF) {
+    } else if (platform::unread_char(follower, file.stream) == EOF) {
       raise_unread_refused();
     }
-    file.line_ends.look_ahead_in_stream = true;
+    file.line_ends = line_end_state::cr_read;
     return carriage_return;
   }
 }
 
-void raise_unread_refused() { throw DEVICE_ERROR(errors::location_tag::here()); }
+void unread_char(int ch, text_file& file) {
+  assert(file.line_ends != line_end_state::cr_held && file.line_ends != line_end_state::crlf_in_stream);
+  if (platform::unread_char(ch, file.stream) == EOF) {
+    raise_unread_refused();
+  }
+  if (translates_here) {
+    assert(file.line_ends != line_end_state::crlf_read || ch == line_feed);
+    file.line_ends = file.line_ends == line_end_state::crlf_read ? line_end_state::crlf_in_stream
+                                                                  : line_end_state::none;
+  }
+}
+
+void give_back_held_cr(text_file& file) noexcept {
+  if constexpr (translates_here) {
+    const bool cr_passed =
+        file.line_ends == line_end_state::cr_held || file.line_ends == line_end_state::crlf_in_stream;
+    // Should the stream refuse, the next reader of the file starts after the
+    // CR; the run itself has nothing more to read.
+    if (cr_passed && file.is_regular_file && platform::step_back(file.stream)) {
+      file.line_ends = line_end_state::none;
+    }
+  }
+}
 
 }  // namespace console::line_ends

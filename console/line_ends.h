@@ -5,17 +5,22 @@
 // ungetc, which are the reads below.
 //
 // Where the C library hands over CR LF unchanged, a CR directly followed by LF
-// is read as one LF; any other CR is an ordinary character. Telling a lone CR
-// needs the character after it, its follower, which goes back into the C
-// stream's push-back. The state in text_file::line_ends then says:
-//   look_ahead_in_stream: the follower of the CR last returned waits in the C
-//     push-back. The next read of any other character clears it.
-//   holds_cr: that CR has been taken back. The C stream's one push-back slot
-//     holds the follower, so the CR waits here instead, and the next read
-//     returns it with the follower still waiting behind it.
-// holds_cr implies look_ahead_in_stream. Nothing outside this header reads or
-// writes either. Where the C library translates (the Windows C run time's
-// text mode), both stay false and every read goes straight to the stream.
+// is read as one LF; any other CR is an ordinary character. Telling the two
+// apart takes the character after the CR, its follower. text_file::line_ends
+// says what the layer has done beyond what the C stream knows:
+//   none: nothing; the C stream holds all that is unread.
+//   cr_read: the lone CR last returned was read past. Its follower waits in
+//     the C push-back, or was the end of input, which the stream keeps (its
+//     end-of-file indicator stays set, since nothing was pushed back).
+//   cr_held: that CR was taken back. The follower keeps the C push-back slot
+//     (or the stream its end of input), so the CR waits here instead.
+//   crlf_read: the LF last returned stood for CR LF.
+//   crlf_in_stream: that LF was taken back into the C push-back and still
+//     stands for CR LF.
+// So the C stream never holds more than one pushed-back character, and end of
+// input, once read, is never pushed back and so stays end of input. Nothing
+// outside this header (and line_ends.cpp) reads or writes the state. Where the
+// C library translates (the Windows C run time's text mode), it stays none.
 
 #include <array>
 #include <cassert>
@@ -32,12 +37,13 @@ inline constexpr int carriage_return = '\r';
 
 inline constexpr bool translates_here = !platform::c_library_translates_line_ends;
 
-// The reads that are not an ordinary character: a CR held here, and a CR or
-// the end of input just read from the stream (which also raises DEVICE_ERROR
-// for a failed read). A refused take-back raises DEVICE_ERROR.
-[[nodiscard]] int getc_held_cr(text_file& file) noexcept;
+// The reads that are not an ordinary character from the stream: any read in
+// a state other than none, and a CR or the end of input just read from the
+// stream (which also raises DEVICE_ERROR for a failed read). A refused
+// take-back raises DEVICE_ERROR.
+[[nodiscard]] int getc_after_look_ahead(text_file& file);
 [[nodiscard]] int getc_cr_or_end(text_file& file, int ch);
-[[noreturn]] void raise_unread_refused();
+void unread_char(int ch, text_file& file);
 
 // The classes of what a read can return, as bits, so that a run's test of a
 // character is one table look-up and one bit test instead of a chain of
@@ -89,14 +95,13 @@ inline constexpr std::array<std::uint8_t, 257> class_table = make_class_table();
 // The next character (0..255) or EOF. Checks nothing about the file and
 // touches no counter.
 [[nodiscard]] inline int getc(text_file& file) {
-  if (translates_here && file.line_ends.holds_cr) {
-    return getc_held_cr(file);
+  if (translates_here && file.line_ends != line_end_state::none) {
+    return getc_after_look_ahead(file);
   }
   const int ch = platform::read_char(file.stream);
   if (ch == EOF || (translates_here && ch == carriage_return)) {
     return getc_cr_or_end(file, ch);
   }
-  file.line_ends.look_ahead_in_stream = false;
   return ch;
 }
 
@@ -105,16 +110,20 @@ inline void ungetc(int ch, text_file& file) {
   if (ch == EOF) {
     return;
   }
-  assert(!file.line_ends.holds_cr);
-  if (translates_here && file.line_ends.look_ahead_in_stream) {
+  if (translates_here && file.line_ends == line_end_state::cr_read) {
     assert(ch == carriage_return);
-    file.line_ends.holds_cr = true;
+    file.line_ends = line_end_state::cr_held;
     return;
   }
-  if (platform::unread_char(ch, file.stream) == EOF) {
-    raise_unread_refused();
-  }
+  unread_char(ch, file);
 }
+
+// At the end of the run: where the layer holds a CR that the C stream has
+// passed (a CR taken back, or the CR of a CR LF whose LF was taken back), a
+// regular file is moved back over it, so that the C library's exit
+// processing gives the whole unread rest, that CR included, back to the
+// file's offset for whoever reads the file next.
+void give_back_held_cr(text_file& file) noexcept;
 
 // A run of characters from `first` on, which getc has just returned: each
 // character of a class in `accepted` is offered to `take` (a callable of int
@@ -135,7 +144,7 @@ template <class Take>
     const std::uint8_t classes = classes_of(ch);
     if ((classes & accepted) != 0) {
       if (!take(ch)) {
-        file.line_ends.look_ahead_in_stream = false;
+        file.line_ends = line_end_state::none;
         return ch;
       }
     } else if ((classes & char_class::needs_full_read) != 0) {
@@ -150,7 +159,7 @@ template <class Take>
       }
     } else {
       // An ordinary character read from the stream: no CR's follower waits.
-      file.line_ends.look_ahead_in_stream = false;
+      file.line_ends = line_end_state::none;
       return ch;
     }
   }

@@ -32,6 +32,9 @@ inline constexpr bool c_library_translates_line_ends = false;
 }
 [[nodiscard]] bool read_failed(std::FILE* stream) noexcept;
 [[nodiscard]] int unread_char(int ch, std::FILE* stream) noexcept;
+// Moves a readable stream's position back by one character, dropping what it
+// holds as pushed back; false when the stream cannot seek.
+[[nodiscard]] bool step_back(std::FILE* stream) noexcept;
 [[nodiscard]] int write_char(int ch, std::FILE* stream) noexcept;
 [[nodiscard]] std::size_t write_block(const char* bytes, std::size_t length, std::FILE* stream) noexcept;
 void make_unbuffered(std::FILE* stream) noexcept;

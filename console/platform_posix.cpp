@@ -16,6 +16,8 @@ bool read_failed(std::FILE* stream) noexcept { return ferror_unlocked(stream) !=
 
 int unread_char(int ch, std::FILE* stream) noexcept { return std::ungetc(ch, stream); }
 
+bool step_back(std::FILE* stream) noexcept { return std::fseek(stream, -1, SEEK_CUR) == 0; }
+
 int write_char(int ch, std::FILE* stream) noexcept { return putc_unlocked(ch, stream); }
 
 std::size_t write_block(const char* bytes, std::size_t length, std::FILE* stream) noexcept {

@@ -1,6 +1,7 @@
 #include "console/text_file.h"
 
 #include "console/io_errors.h"
+#include "console/line_ends.h"
 #include "console/platform.h"
 #include "console/text_output.h"
 
@@ -67,6 +68,9 @@ void close(text_file& file) {
       file.stream = nullptr;
     }
   } unlink{file};
+  if (file.mode == file_mode::IN_FILE || file.mode == file_mode::INOUT_FILE) {
+    line_ends::give_back_held_cr(file);
+  }
   terminate_line(file);
 }
 

@@ -12,10 +12,7 @@ enum class file_mode : std::uint8_t { IN_FILE = 0, INOUT_FILE = 1, OUT_FILE = 2,
 
 // The state of the layer's own CR LF translation. Its meaning, its invariant
 // and the only code that touches it are in console/line_ends.h.
-struct line_end_state {
-  bool holds_cr = false;
-  bool look_ahead_in_stream = false;
-};
+enum class line_end_state : std::uint8_t { none, cr_read, cr_held, crlf_read, crlf_in_stream };
 
 struct text_file {
   std::FILE* stream = nullptr;  // null while the file is not open
@@ -28,7 +25,7 @@ struct text_file {
   std::uint32_t line_length = 0;  // 0: unbounded
   std::uint32_t page_length = 0;  // 0: unbounded
 
-  line_end_state line_ends{};
+  line_end_state line_ends = line_end_state::none;
   text_file* next_open = nullptr;  // the next entry of the list of open files
 };
 
@@ -55,8 +52,11 @@ void open_on_stream(text_file& file, std::FILE* stream, file_mode mode, bool is_
 
 // Ends an unfinished output line (terminate_line), then removes the file from
 // the list of open files and marks it closed. A standard stream itself stays
-// open: the C library's exit processing owns it. Raises DEVICE_ERROR when the
-// line terminator is refused; the file is closed all the same.
+// open: the C library's exit processing owns it, and gives a regular file's
+// unread rest back to its offset; on input, a CR that only the console layer
+// still holds is first given back to the stream. Raises STATUS_ERROR when the
+// file is not open and DEVICE_ERROR when the line terminator is refused; the
+// file leaves the list of open files all the same.
 void close(text_file& file);
 
 // Raise STATUS_ERROR when the file is not open, MODE_ERROR when its mode does

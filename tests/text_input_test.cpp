@@ -137,13 +137,15 @@ TEST(text_input_line_end_translation, a_lone_cr_taken_back_uses_one_c_library_pu
   EXPECT_EQ(take_unread_parts(input), (unread_parts{"\r", "x", "y"}));
 }
 
-TEST(text_input_line_end_translation, a_cr_at_the_end_of_input_goes_back_into_the_stream) {
+// Pushed back into the C stream, the CR would clear its end-of-input
+// indicator, and the next read would ask the device again.
+TEST(text_input_line_end_translation, a_cr_at_the_end_of_input_stays_with_the_layer) {
   input_stream input(source::pipe, "\r", buffering::unbuffered);
   EXPECT_EQ(console::getc(input.file()), '\r');
   console::ungetc('\r', input.file());
   EXPECT_EQ(console::getc(input.file()), '\r');
   console::ungetc('\r', input.file());
-  EXPECT_EQ(take_unread_parts(input), (unread_parts{"", "\r", ""}));
+  EXPECT_EQ(take_unread_parts(input), (unread_parts{"\r", "", ""}));
 }
 
 // ---------------------------------------------------------------- character get

@@ -183,6 +183,24 @@ class PromptsOnTerminalTest(unittest.TestCase):
         self.assertRegex(self.screen.rest().replace(b"\r\n", b"\n"), harness.report_pattern("CONSOLE.END_ERROR"))
         self.assertEqual(self.process.wait(timeout=DEADLINE), 1)
 
+    def test_end_of_input_key_after_a_lone_cr(self):
+        import termios
+
+        # A terminal that passes CR on unchanged, so that a typed CR reaches
+        # the program as a character of its own.
+        attributes = termios.tcgetattr(self.master)
+        attributes[0] &= ~termios.ICRNL
+        termios.tcsetattr(self.master, termios.TCSANOW, attributes)
+        self.expect_screen(BANNER + COUNT_Q)
+        # The first end-of-input key sends "12" CR on; the second, on an empty
+        # line, is the end of input, which the CR's look-ahead meets. From then
+        # on nothing may wait for the keyboard: the range message, the CR
+        # rejected as an answer, and the end of the run.
+        self.type("12\r\x04\x04")
+        self.expect_screen("12^M" + out_of_range("  12") + COUNT_Q + DATA_ERROR + COUNT_Q)  # CR echoed as ^M
+        self.assertRegex(self.screen.rest().replace(b"\r\n", b"\n"), harness.report_pattern("CONSOLE.END_ERROR"))
+        self.assertEqual(self.process.wait(timeout=DEADLINE), 1)
+
 
 if __name__ == "__main__":
     unittest.main()
