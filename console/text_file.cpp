@@ -57,7 +57,8 @@ void set_up_standard_files() noexcept {
 }
 
 void close(text_file& file) {
-  check_open(file);
+  // Set up first: a file leaves the list whatever close raises, so that a
+  // shutdown that closes files until none is listed always ends.
   struct unlink_when_done {
     text_file& file;
     explicit unlink_when_done(text_file& closing) noexcept : file(closing) {}
@@ -68,6 +69,7 @@ void close(text_file& file) {
       file.stream = nullptr;
     }
   } unlink{file};
+  check_open(file);
   if (file.mode == file_mode::IN_FILE || file.mode == file_mode::INOUT_FILE) {
     line_ends::give_back_held_cr(file);
   }
