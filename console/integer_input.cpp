@@ -1,6 +1,8 @@
 #include "console/integer_input.h"
 
+#include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdio>
 #include <optional>
@@ -28,47 +30,61 @@ constexpr std::size_t literal_capacity = 255;
 constexpr std::uint32_t max_magnitude = 4294967295U;
 
 struct literal_buffer {
-  std::array<char, literal_capacity> text;  // only text[0, length) is ever read
+  // text[0, length) is the loaded text. The scan puts a NUL after it
+  // (terminated), so that it can look at the next character without testing
+  // for the end: the loader never stores a NUL, and no part of a literal
+  // continues over one.
+  std::array<char, literal_capacity + 1> text;
   std::size_t length = 0;
-  bool overflowed = false;  // more characters were stored than the buffer holds
+  bool overflowed = false;  // more characters were loaded than the buffer holds
 
-  [[nodiscard]] std::string_view view() const noexcept { return {text.data(), length}; }
-  [[nodiscard]] int last_stored() const noexcept {
-    return length == 0 ? EOF : static_cast<unsigned char>(text[length - 1]);
+  [[nodiscard]] std::string_view terminated() noexcept {
+    text[length] = '\0';
+    return {text.data(), length};
   }
 };
 
+// The characters that shape a literal. The loader takes them by these tests
+// and the scanner finds the parts of the text by the same ones.
+constexpr bool is_sign(int ch) noexcept { return ch == '+' || ch == '-'; }
+constexpr bool is_base_mark(int ch) noexcept { return ch == '#' || ch == ':'; }
+constexpr bool is_exponent_mark(int ch) noexcept { return ch == 'E' || ch == 'e'; }
 constexpr bool is_digit(int ch) noexcept { return ch >= '0' && ch <= '9'; }
 
-constexpr int extended_digit_value(int ch) noexcept {
-  if (is_digit(ch)) {
-    return ch - '0';
+// 0..15 for an extended digit, 16 (no digit of any base) for anything else,
+// EOF included: one look-up per character of a numeral.
+constexpr std::array<std::uint8_t, 257> make_digit_values() {
+  std::array<std::uint8_t, 257> values{};
+  values.fill(16);
+  for (int ch = 0; ch <= 255; ++ch) {
+    const auto at = static_cast<std::size_t>(ch) + 1;
+    if (is_digit(ch)) {
+      values[at] = static_cast<std::uint8_t>(ch - '0');
+    } else if (ch >= 'A' && ch <= 'F') {
+      values[at] = static_cast<std::uint8_t>(ch - 'A' + 10);
+    } else if (ch >= 'a' && ch <= 'f') {
+      values[at] = static_cast<std::uint8_t>(ch - 'a' + 10);
+    }
   }
-  if (ch >= 'A' && ch <= 'F') {
-    return ch - 'A' + 10;
-  }
-  if (ch >= 'a' && ch <= 'f') {
-    return ch - 'a' + 10;
-  }
-  return -1;
+  return values;
 }
+constexpr std::array<std::uint8_t, 257> digit_values = make_digit_values();
 
-constexpr bool is_extended_digit(int ch) noexcept { return extended_digit_value(ch) >= 0; }
-
-constexpr std::uint32_t digit_value(char ch) noexcept { return static_cast<std::uint32_t>(ch - '0'); }
+constexpr std::uint32_t extended_digit_value(int ch) noexcept {
+  return digit_values[static_cast<unsigned>(ch) + 1U];
+}
 
 // ---------------------------------------------------------------- loading
 
 // A literal longer than the buffer is still taken from the input in full, so
-// that what stays unread does not depend on the buffer's size; the buffer
-// keeps its first characters and the last one, and the read is refused.
+// that what stays unread does not depend on the buffer's size; the read is
+// then refused, so what the buffer keeps of it does not matter.
 // `length` stands for buffer.length, so that a loop can keep it in a register.
 void store_in(literal_buffer& buffer, std::size_t& length, int ch) noexcept {
   if (length < literal_capacity) {
     buffer.text[length] = static_cast<char>(ch);
     ++length;
   } else {
-    buffer.text[literal_capacity - 1] = static_cast<char>(ch);
     buffer.overflowed = true;
   }
 }
@@ -115,16 +131,17 @@ class load_input {
   int held_ = nothing_held;
 };
 
-// Takes the next character only when it is `accepted` or `alternative`.
-// Inline: a read makes up to seven of these steps.
-inline bool load(load_input& input, literal_buffer& buffer, int accepted, int alternative) {
+// Takes the next character only when `accepts` it; returns the character
+// taken, or EOF when none was. Inline: a read makes up to seven of these.
+template <class Accepts>
+inline int load(load_input& input, literal_buffer& buffer, Accepts accepts) {
   const int ch = input.next();
-  if (ch != EOF && (ch == accepted || ch == alternative)) {
+  if (ch != EOF && accepts(ch)) {
     store_char(input.file(), ch, buffer);
-    return true;
+    return ch;
   }
   input.hand_on(ch);
-  return false;
+  return EOF;
 }
 
 // A run of digits from `first` on, where an underscore is taken only right
@@ -173,17 +190,16 @@ void load_extended_digits(load_input& input, literal_buffer& buffer) {
 }
 
 void load_literal(load_input& input, literal_buffer& buffer) {
-  load(input, buffer, '+', '-');
+  load(input, buffer, is_sign);
   if (!load_digits(input, buffer)) {
     return;
   }
-  if (load(input, buffer, '#', ':')) {
-    const int mark = buffer.last_stored();
+  if (const int mark = load(input, buffer, is_base_mark); mark != EOF) {
     load_extended_digits(input, buffer);
-    load(input, buffer, mark, mark);
+    load(input, buffer, [mark](int ch) { return ch == mark; });
   }
-  if (load(input, buffer, 'E', 'e')) {
-    load(input, buffer, '+', '-');
+  if (load(input, buffer, is_exponent_mark) != EOF) {
+    load(input, buffer, is_sign);
     load_digits(input, buffer);
   }
 }
@@ -201,230 +217,234 @@ void load_integer(text_file& file, literal_buffer& buffer) {
 
 // ---------------------------------------------------------------- scanning
 //
-// Positions count from 0; a position at or past text.size() is past the last
-// character.
+// The loader hands the scanner only text of this shape (brackets: optional):
+//   [sign]
+//   [sign] numeral [mark extended-numeral [same mark]] [E [sign] [numeral]]
+// where a numeral is a digit, then digits and single underscores each right
+// after a digit (so it may end in an underscore), and an extended numeral the
+// same with extended digits, possibly empty. The scanner asserts that shape
+// where it relies on it and judges only what it leaves open: an underscore
+// must be followed by a digit, the parts must be complete, the base and the
+// digits must agree, and the value must fit.
+//
+// Every failure refuses the whole read, and the loader has already decided
+// what is consumed, so the scan stops at the first one. Where a literal ends
+// before the text does (a base mark with no extended digit after it, an
+// exponent letter without digits), the scan leaves the rest for
+// check_end_of_field to refuse. A magnitude is
+// refused as soon as it would pass 4294967295: the limit below which
+// multiplying by the base cannot pass it is looked up per base, not divided
+// out per digit.
 
-struct sign_part {
-  bool negative = false;
-  std::size_t start = 0;  // where the sign, or the first digit, stands
+constexpr std::array<std::uint32_t, 17> make_max_before_multiplying() {
+  std::array<std::uint32_t, 17> limits{};
+  for (std::uint32_t base = 2; base <= 16; ++base) {
+    limits[base] = max_magnitude / base;
+  }
+  return limits;
+}
+constexpr std::array<std::uint32_t, 17> max_before_multiplying = make_max_before_multiplying();
+
+// magnitude := base * magnitude + digit; false when that passes 4294967295.
+// Below the limit the product fits, and adding the digit passes 4294967295
+// exactly when the sum wraps round to less than the digit.
+[[nodiscard]] constexpr bool accumulate_digit(std::uint32_t& magnitude, std::uint32_t base,
+                                              std::uint32_t digit) noexcept {
+  if (magnitude > max_before_multiplying[base]) {
+    return false;
+  }
+  magnitude = magnitude * base + digit;
+  return magnitude >= digit;
+}
+
+// The loaded text, followed by a NUL, and the position of the next character
+// to scan, which never passes the NUL.
+struct scan_state {
+  std::string_view text;
+  std::size_t at = 0;
+
+  [[nodiscard]] bool at_end() const noexcept { return at == text.size(); }
+  // The character at the position, or `ahead` places after it; NUL at the end.
+  [[nodiscard]] int peek(std::size_t ahead = 0) const noexcept {
+    assert(at + ahead <= text.size());
+    return static_cast<unsigned char>(text.data()[at + ahead]);
+  }
 };
 
-std::optional<sign_part> scan_sign(std::string_view text, std::size_t& position) {
-  if (position >= text.size()) {
+// Whether the text starts with "-" (a sign is skipped). The loader puts a
+// digit after any sign but the last character.
+[[nodiscard]] std::optional<bool> scan_sign(scan_state& scan) {
+  if (scan.at_end()) {
     return std::nullopt;
   }
-  while (text[position] == ' ') {
-    ++position;
-    if (position >= text.size()) {
-      return std::nullopt;
-    }
+  const int first = scan.peek();
+  if (!is_sign(first)) {
+    return false;
   }
-  sign_part sign{.negative = false, .start = position};
-  if (text[position] == '-' || text[position] == '+') {
-    sign.negative = text[position] == '-';
-    ++position;
-    if (position >= text.size()) {
-      position = sign.start;
-      return std::nullopt;
-    }
-  }
-  return sign;
-}
-
-// The position after a valid underscore: the digit that must follow it.
-std::optional<std::size_t> scan_underscore(std::string_view text, std::size_t underscore,
-                                           bool extended_digits_allowed) {
-  const std::size_t next = underscore + 1;
-  if (next >= text.size()) {
+  ++scan.at;
+  if (scan.at_end()) {
     return std::nullopt;
   }
-  const int ch = static_cast<unsigned char>(text[next]);
-  if (is_digit(ch) || (extended_digits_allowed && is_extended_digit(ch))) {
-    return next;
-  }
-  return std::nullopt;
+  assert(is_digit(scan.peek()));
+  return first == '-';
 }
 
-// magnitude := base * magnitude + digit, for any base 2..16 (10 for a decimal
-// numeral). Past 4294967295 the magnitude stops growing and `overflow` is set;
-// between the two limits the product wraps, and the wrapped value is below
-// the second limit exactly when it overflowed. A digit not below the base
-// only sets `overflow`.
-void accumulate_digit(std::uint32_t& magnitude, bool& overflow, std::uint32_t base,
-                      std::uint32_t digit) noexcept {
-  const auto safe_limit = static_cast<std::uint32_t>(((std::uint64_t{1} << 32U) - base) / base);
-  if (digit >= base || (magnitude > safe_limit && magnitude > max_magnitude / base)) {
-    overflow = true;
-    return;
-  }
-  const bool may_wrap = magnitude > safe_limit;
-  magnitude = base * magnitude + digit;
-  if (may_wrap && magnitude < max_magnitude / base) {
-    overflow = true;
-  }
+// The kinds of numeral, as the bound on the value of their digits: decimal
+// digits, or extended digits 0-9, A-F, a-f.
+enum class numeral_kind : std::uint32_t { decimal = 10, extended = 16 };
+
+[[nodiscard]] constexpr bool is_digit_of(numeral_kind kind, int ch) noexcept {
+  return extended_digit_value(ch) < static_cast<std::uint32_t>(kind);
 }
 
-// The based part from its opening mark at `position`. An empty optional means
-// the literal fails at once; a base outside 2..16 or a digit not below the
-// base only set `overflow`. When no extended digit follows the mark, the
-// literal ends before the mark and its value stays the decimal numeral.
-std::optional<std::uint32_t> scan_based_part(std::string_view text, std::size_t& position,
-                                             std::uint32_t& base, bool& overflow) {
-  const char mark = text[position];
-  if (base < 2 || base > 16) {
-    overflow = true;
-    base = 16;
-  }
+// Whether `next`, the character after an underscore, is a digit of the
+// numeral's kind, as every underscore of a numeral needs.
+[[nodiscard]] constexpr bool scan_underscore(numeral_kind kind, int next) noexcept {
+  return is_digit_of(kind, next);
+}
+
+// A numeral of `kind` in `base` at the position, which the loader guarantees
+// starts with a digit of that kind: its digits with their single
+// underscores, up to the first other character. Fails on an underscore with
+// no digit after it, a digit not below the base, and a value past
+// 4294967295. A template, so that a decimal numeral's base is a constant.
+template <numeral_kind kind>
+[[nodiscard]] std::optional<std::uint32_t> scan_numeral(scan_state& scan, std::uint32_t base) {
+  int ch = scan.peek();
+  assert(is_digit_of(kind, ch));
   std::uint32_t magnitude = 0;
-  std::size_t at = position + 1;
   for (;;) {
-    const int value = extended_digit_value(text[at]);
-    if (value < 0) {
-      return base;
-    }
-    accumulate_digit(magnitude, overflow, base, static_cast<std::uint32_t>(value));
-    ++at;
-    if (at >= text.size()) {
+    const std::uint32_t digit = extended_digit_value(ch);
+    // Every decimal digit is below 10, the base of a decimal numeral.
+    if ((kind == numeral_kind::extended && digit >= base) || !accumulate_digit(magnitude, base, digit)) {
       return std::nullopt;
     }
-    if (text[at] == mark) {
-      position = at + 1;
+    ++scan.at;
+    ch = scan.peek();
+    if (is_digit_of(kind, ch)) {
+      continue;
+    }
+    if (ch != '_') {
       return magnitude;
     }
-    if (text[at] == '_') {
-      const auto digit = scan_underscore(text, at, true);
-      if (!digit) {
-        return std::nullopt;
-      }
-      at = *digit;
+    ++scan.at;
+    ch = scan.peek();
+    if (!scan_underscore(kind, ch)) {
+      return std::nullopt;
     }
   }
 }
 
-// The exponent at `position`, or 0 with `position` unchanged when none is
-// there. An integer takes no negative exponent. Fails on a bad underscore.
-std::optional<std::int32_t> scan_exponent(std::string_view text, std::size_t& position) {
-  std::size_t at = position;
-  if (at + 1 >= text.size() || (text[at] != 'E' && text[at] != 'e')) {
+// The based part from its opening mark at the position, which an extended
+// digit follows, with the decimal numeral before it as the base: its value,
+// or nothing when the closing mark is missing, the base is outside 2..16 or
+// a digit is not below it.
+[[nodiscard]] std::optional<std::uint32_t> scan_based_part(scan_state& scan, std::uint32_t base) {
+  const int mark = scan.peek();
+  ++scan.at;
+  if (base < 2 || base > 16) {
+    return std::nullopt;
+  }
+  const auto magnitude = scan_numeral<numeral_kind::extended>(scan, base);
+  if (!magnitude || scan.peek() != mark) {
+    return std::nullopt;
+  }
+  ++scan.at;
+  return magnitude;
+}
+
+// The exponent from its letter at the position: "+" or no sign, then a
+// decimal numeral. Without such a numeral (an integer takes no negative
+// exponent) it is 0, and the position stays on the letter, which is then
+// left over. Fails on an underscore with no digit after it. Values past 99
+// are all the same to apply_exponent, so the exponent stops growing there.
+[[nodiscard]] std::optional<std::uint32_t> scan_exponent(scan_state& scan) {
+  const std::size_t letter = scan.at;
+  ++scan.at;
+  if (scan.peek() == '+') {
+    ++scan.at;
+  }
+  if (!is_digit(scan.peek())) {
+    // The loader puts nothing after the letter and a "+" but digits: here
+    // the text has ended, or a "-" follows the letter.
+    assert(scan.at_end() || scan.peek() == '-');
+    scan.at = letter;
     return 0;
   }
-  ++at;
-  if (text[at] == '+') {
-    ++at;
-    if (at >= text.size()) {
-      return 0;
-    }
-  } else if (text[at] == '-') {
-    return 0;
-  }
-  if (!is_digit(text[at])) {
-    return 0;
-  }
-  std::int32_t exponent = 0;
+  std::uint32_t exponent = 0;
   for (;;) {
-    if (exponent <= 214748363) {
-      exponent = 10 * exponent + static_cast<std::int32_t>(digit_value(text[at]));
-    }
-    ++at;
-    if (at >= text.size()) {
-      break;
-    }
-    if (text[at] == '_') {
-      const auto digit = scan_underscore(text, at, false);
-      if (!digit) {
+    exponent = std::min<std::uint32_t>(10 * exponent + extended_digit_value(scan.peek()), 100);
+    ++scan.at;
+    if (scan.peek() == '_') {
+      ++scan.at;
+      if (!scan_underscore(numeral_kind::decimal, scan.peek())) {
         return std::nullopt;
       }
-      at = *digit;
-    } else if (!is_digit(text[at])) {
-      break;
+    } else if (scan.at_end()) {
+      return exponent;
     }
+    // The exponent's numeral is the last thing the loader takes.
+    assert(is_digit(scan.peek()));
   }
-  position = at;
-  return exponent;
 }
 
-// Repeated multiplication; the limit check ends it within 32 passes for any
-// magnitude other than 0.
-bool apply_exponent(std::uint32_t& magnitude, std::uint32_t base, std::int32_t exponent) noexcept {
-  if (exponent == 0 || magnitude == 0) {
-    return true;
-  }
-  for (std::int32_t pass = 0; pass < exponent; ++pass) {
-    if (magnitude > max_magnitude / base) {
+// magnitude * base^exponent by repeated multiplication; false when a step
+// passes 4294967295, which any magnitude but 0 does within 32 steps.
+[[nodiscard]] bool apply_exponent(std::uint32_t& magnitude, std::uint32_t base,
+                                  std::uint32_t exponent) noexcept {
+  for (std::uint32_t step = 0; step < exponent && magnitude != 0; ++step) {
+    if (!accumulate_digit(magnitude, base, 0)) {
       return false;
     }
-    magnitude *= base;
   }
   return true;
 }
 
-// The numeral at `position` (a digit), its based part and its exponent.
-std::optional<std::uint32_t> scan_raw_unsigned(std::string_view text, std::size_t& position) {
-  std::size_t at = position;
-  std::uint32_t magnitude = digit_value(text[at]);
-  ++at;
-  bool overflow = false;
-  std::uint32_t base = 10;
-
-  while (at < text.size()) {
-    if (is_digit(text[at])) {
-      accumulate_digit(magnitude, overflow, 10, digit_value(text[at]));
-      ++at;
-    } else if (text[at] == '_') {
-      const auto digit = scan_underscore(text, at, false);
-      if (!digit) {
-        return std::nullopt;
-      }
-      at = *digit;
-    } else {
-      break;
-    }
+// The numeral at the position (a digit), its based part and its exponent.
+[[nodiscard]] std::optional<std::uint32_t> scan_raw_unsigned(scan_state& scan) {
+  auto magnitude = scan_numeral<numeral_kind::decimal>(scan, 10);
+  if (!magnitude) {
+    return std::nullopt;
   }
-  position = at;
-
-  if (at + 1 < text.size() && (text[at] == '#' || text[at] == ':')) {
-    base = magnitude;
-    const auto based = scan_based_part(text, position, base, overflow);
-    if (!based) {
+  std::uint32_t base = 10;
+  // A mark without an extended digit after it is left over.
+  if (is_base_mark(scan.peek()) && is_digit_of(numeral_kind::extended, scan.peek(1))) {
+    base = *magnitude;
+    magnitude = scan_based_part(scan, base);
+    if (!magnitude) {
       return std::nullopt;
     }
-    magnitude = *based;
   }
-
-  const auto exponent = scan_exponent(text, position);
-  if (!exponent || !apply_exponent(magnitude, base, *exponent) || overflow) {
-    return std::nullopt;
+  if (is_exponent_mark(scan.peek())) {
+    const auto exponent = scan_exponent(scan);
+    if (!exponent || !apply_exponent(*magnitude, base, *exponent)) {
+      return std::nullopt;
+    }
   }
   return magnitude;
 }
 
-std::optional<std::int32_t> scan_integer(std::string_view text, std::size_t& position) {
-  const auto sign = scan_sign(text, position);
-  if (!sign) {
+std::optional<std::int32_t> scan_integer(scan_state& scan) {
+  const auto negative = scan_sign(scan);
+  if (!negative) {
     return std::nullopt;
   }
-  if (!is_digit(text[position])) {
-    position = sign->start;
-    return std::nullopt;
-  }
-  const auto magnitude = scan_raw_unsigned(text, position);
+  const auto magnitude = scan_raw_unsigned(scan);
   if (!magnitude) {
     return std::nullopt;
   }
   if (*magnitude <= 2147483647U) {
     const auto value = static_cast<std::int32_t>(*magnitude);
-    return sign->negative ? -value : value;
+    return *negative ? -value : value;
   }
-  if (sign->negative && *magnitude == 2147483648U) {
+  if (*negative && *magnitude == 2147483648U) {
     return INT32_MIN;
   }
   return std::nullopt;
 }
 
-// With no field width, not a single loaded character may be left over.
-[[nodiscard]] bool check_end_of_field(const literal_buffer& buffer, std::size_t position) noexcept {
-  return position >= buffer.length;
-}
+// Not a single loaded character may be left over by the scan.
+[[nodiscard]] bool check_end_of_field(const scan_state& scan) noexcept { return scan.at_end(); }
 
 }  // namespace
 
@@ -434,9 +454,9 @@ std::optional<std::int32_t> try_get_int(text_file& file) {
   if (buffer.overflowed) {
     return std::nullopt;
   }
-  std::size_t position = 0;
-  const auto value = scan_integer(buffer.view(), position);
-  if (!value || !check_end_of_field(buffer, position)) {
+  scan_state scan{.text = buffer.terminated()};
+  const auto value = scan_integer(scan);
+  if (!value || !check_end_of_field(scan)) {
     return std::nullopt;
   }
   return value;

@@ -7,9 +7,10 @@ namespace console::line_ends {
 namespace {
 
 [[noreturn]] void raise_read_failed() { throw DEVICE_ERROR(errors::location_tag::here()); }
-[[noreturn]] void raise_unread_refused() { throw DEVICE_ERROR(errors::location_tag::here()); }
 
 }  // namespace
+
+void raise_unread_refused() { throw DEVICE_ERROR(errors::location_tag::here()); }
 
 int getc_after_look_ahead(text_file& file) {
   switch (file.line_ends) {
@@ -59,16 +60,20 @@ int getc_cr_or_end(text_file& file, int ch) {
   }
 }
 
-void unread_char(int ch, text_file& file) {
-  assert(file.line_ends != line_end_state::cr_held && file.line_ends != line_end_state::crlf_in_stream);
+void ungetc_after_look_ahead(int ch, text_file& file) {
+  // Nothing is taken back twice without a read between, so `ch` is the
+  // character whose read left the state.
+  assert(file.line_ends == line_end_state::cr_read || file.line_ends == line_end_state::crlf_read);
+  if (file.line_ends == line_end_state::cr_read) {
+    assert(ch == carriage_return);
+    file.line_ends = line_end_state::cr_held;
+    return;
+  }
+  assert(ch == line_feed);
   if (platform::unread_char(ch, file.stream) == EOF) {
     raise_unread_refused();
   }
-  if (translates_here) {
-    assert(file.line_ends != line_end_state::crlf_read || ch == line_feed);
-    file.line_ends = file.line_ends == line_end_state::crlf_read ? line_end_state::crlf_in_stream
-                                                                  : line_end_state::none;
-  }
+  file.line_ends = line_end_state::crlf_in_stream;
 }
 
 void give_back_held_cr(text_file& file) noexcept {

@@ -43,7 +43,8 @@ inline constexpr bool translates_here = !platform::c_library_translates_line_end
 // take-back raises DEVICE_ERROR.
 [[nodiscard]] int getc_after_look_ahead(text_file& file);
 [[nodiscard]] int getc_cr_or_end(text_file& file, int ch);
-void unread_char(int ch, text_file& file);
+void ungetc_after_look_ahead(int ch, text_file& file);
+[[noreturn]] void raise_unread_refused();
 
 // The classes of what a read can return, as bits, so that a run's test of a
 // character is one table look-up and one bit test instead of a chain of
@@ -110,12 +111,11 @@ inline void ungetc(int ch, text_file& file) {
   if (ch == EOF) {
     return;
   }
-  if (translates_here && file.line_ends == line_end_state::cr_read) {
-    assert(ch == carriage_return);
-    file.line_ends = line_end_state::cr_held;
-    return;
+  if (translates_here && file.line_ends != line_end_state::none) {
+    ungetc_after_look_ahead(ch, file);
+  } else if (platform::unread_char(ch, file.stream) == EOF) {
+    raise_unread_refused();
   }
-  unread_char(ch, file);
 }
 
 // At the end of the run: where the layer holds a CR that the C stream has
