@@ -273,7 +273,7 @@ struct scan_state {
 
 // Whether the text starts with "-" (a sign is skipped). The loader puts a
 // digit after any sign but the last character.
-[[nodiscard]] std::optional<bool> scan_sign(scan_state& scan) {
+[[nodiscard]] std::optional<bool> scan_sign(scan_state& scan) noexcept {
   if (scan.at_end()) {
     return std::nullopt;
   }
@@ -309,7 +309,7 @@ enum class numeral_kind : std::uint32_t { decimal = 10, extended = 16 };
 // no digit after it, a digit not below the base, and a value past
 // 4294967295. A template, so that a decimal numeral's base is a constant.
 template <numeral_kind kind>
-[[nodiscard]] std::optional<std::uint32_t> scan_numeral(scan_state& scan, std::uint32_t base) {
+[[nodiscard]] std::optional<std::uint32_t> scan_numeral(scan_state& scan, std::uint32_t base) noexcept {
   int ch = scan.peek();
   assert(is_digit_of(kind, ch));
   std::uint32_t magnitude = 0;
@@ -339,7 +339,7 @@ template <numeral_kind kind>
 // digit follows, with the decimal numeral before it as the base: its value,
 // or nothing when the closing mark is missing, the base is outside 2..16 or
 // a digit is not below it.
-[[nodiscard]] std::optional<std::uint32_t> scan_based_part(scan_state& scan, std::uint32_t base) {
+[[nodiscard]] std::optional<std::uint32_t> scan_based_part(scan_state& scan, std::uint32_t base) noexcept {
   const int mark = scan.peek();
   ++scan.at;
   if (base < 2 || base > 16) {
@@ -358,7 +358,7 @@ template <numeral_kind kind>
 // exponent) it is 0, and the position stays on the letter, which is then
 // left over. Fails on an underscore with no digit after it. Values past 99
 // are all the same to apply_exponent, so the exponent stops growing there.
-[[nodiscard]] std::optional<std::uint32_t> scan_exponent(scan_state& scan) {
+[[nodiscard]] std::optional<std::uint32_t> scan_exponent(scan_state& scan) noexcept {
   const std::size_t letter = scan.at;
   ++scan.at;
   if (scan.peek() == '+') {
@@ -401,7 +401,7 @@ template <numeral_kind kind>
 }
 
 // The numeral at the position (a digit), its based part and its exponent.
-[[nodiscard]] std::optional<std::uint32_t> scan_raw_unsigned(scan_state& scan) {
+[[nodiscard]] std::optional<std::uint32_t> scan_raw_unsigned(scan_state& scan) noexcept {
   auto magnitude = scan_numeral<numeral_kind::decimal>(scan, 10);
   if (!magnitude) {
     return std::nullopt;
@@ -424,7 +424,7 @@ template <numeral_kind kind>
   return magnitude;
 }
 
-std::optional<std::int32_t> scan_integer(scan_state& scan) {
+[[nodiscard]] std::optional<std::int32_t> scan_integer(scan_state& scan) noexcept {
   const auto negative = scan_sign(scan);
   if (!negative) {
     return std::nullopt;

@@ -132,13 +132,16 @@ TEST_P(line_ends_at_close, a_regular_file_is_left_at_the_first_unread_character)
   EXPECT_EQ(std::ftell(input.stream()), c.position);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    cases, line_ends_at_close,
-    testing::Values(unread_rest_case{"lf", "5\nREST", 5, 1}, unread_rest_case{"cr_lf", "5\r\nREST", 5, 1},
-                    unread_rest_case{"lone_cr", "5\rREST", 5, 1}, unread_rest_case{"cr_at_the_end", "5\r", 5, 1},
-                    unread_rest_case{"cr_cr_lf", "5\r\r\nREST", 5, 1},
-                    unread_rest_case{"after_blank_lines", "\r\n\r\n-7\r\n", -7, 6}),
-    [](const testing::TestParamInfo<unread_rest_case>& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(cases, line_ends_at_close,
+                         testing::Values(unread_rest_case{"lf", "5\nREST", 5, 1},
+                                         unread_rest_case{"cr_lf", "5\r\nREST", 5, 1},
+                                         unread_rest_case{"lone_cr", "5\rREST", 5, 1},
+                                         unread_rest_case{"cr_at_the_end", "5\r", 5, 1},
+                                         unread_rest_case{"cr_cr_lf", "5\r\r\nREST", 5, 1},
+                                         unread_rest_case{"after_blank_lines", "\r\n\r\n-7\r\n", -7, 6}),
+                         [](const testing::TestParamInfo<unread_rest_case>& test) {
+                           return std::string(test.param.name);
+                         });
 
 // A file read to its end after a CR LF has nothing held to give back.
 TEST(line_ends_at_close, a_line_end_read_to_the_end_is_not_given_back) {
