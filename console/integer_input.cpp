@@ -293,14 +293,28 @@ struct scan_state {
 // digits, or extended digits 0-9, A-F, a-f.
 enum class numeral_kind : std::uint32_t { decimal = 10, extended = 16 };
 
-[[nodiscard]] constexpr bool is_digit_of(numeral_kind kind, int ch) noexcept {
-  return extended_digit_value(ch) < static_cast<std::uint32_t>(kind);
+// The value of `ch` as a digit of `kind`: at least the kind's bound for any
+// other character. A decimal digit's value is worked out rather than looked
+// up: most numerals are decimal, and their loop is shorter without the load.
+template <numeral_kind kind>
+[[nodiscard]] constexpr std::uint32_t digit_value(int ch) noexcept {
+  if constexpr (kind == numeral_kind::decimal) {
+    return static_cast<std::uint32_t>(ch - '0');  // wraps round for a character below '0'
+  } else {
+    return extended_digit_value(ch);
+  }
+}
+
+template <numeral_kind kind>
+[[nodiscard]] constexpr bool is_digit_of(int ch) noexcept {
+  return digit_value<kind>(ch) < static_cast<std::uint32_t>(kind);
 }
 
 // Whether `next`, the character after an underscore, is a digit of the
 // numeral's kind, as every underscore of a numeral needs.
-[[nodiscard]] constexpr bool scan_underscore(numeral_kind kind, int next) noexcept {
-  return is_digit_of(kind, next);
+template <numeral_kind kind>
+[[nodiscard]] constexpr bool scan_underscore(int next) noexcept {
+  return is_digit_of<kind>(next);
 }
 
 // A numeral of `kind` in `base` at the position, which the loader guarantees
@@ -310,28 +324,21 @@ enum class numeral_kind : std::uint32_t { decimal = 10, extended = 16 };
 // 4294967295. A template, so that a decimal numeral's base is a constant.
 template <numeral_kind kind>
 [[nodiscard]] std::optional<std::uint32_t> scan_numeral(scan_state& scan, std::uint32_t base) noexcept {
-  int ch = scan.peek();
-  assert(is_digit_of(kind, ch));
+  assert(is_digit_of<kind>(scan.peek()));
   std::uint32_t magnitude = 0;
-  for (;;) {
-    const std::uint32_t digit = extended_digit_value(ch);
-    // Every decimal digit is below 10, the base of a decimal numeral.
-    if ((kind == numeral_kind::extended && digit >= base) || !accumulate_digit(magnitude, base, digit)) {
-      return std::nullopt;
-    }
-    ++scan.at;
-    ch = scan.peek();
-    if (is_digit_of(kind, ch)) {
-      continue;
-    }
-    if (ch != '_') {
+  for (int ch = scan.peek();; ch = scan.peek()) {
+    if (is_digit_of<kind>(ch)) {
+      const std::uint32_t digit = digit_value<kind>(ch);
+      // Every decimal digit is below 10, the base of a decimal numeral.
+      if ((kind == numeral_kind::extended && digit >= base) || !accumulate_digit(magnitude, base, digit)) {
+        return std::nullopt;
+      }
+    } else if (ch != '_') {
       return magnitude;
-    }
-    ++scan.at;
-    ch = scan.peek();
-    if (!scan_underscore(kind, ch)) {
+    } else if (!scan_underscore<kind>(scan.peek(1))) {
       return std::nullopt;
     }
+    ++scan.at;
   }
 }
 
@@ -373,11 +380,11 @@ template <numeral_kind kind>
   }
   std::uint32_t exponent = 0;
   for (;;) {
-    exponent = std::min<std::uint32_t>(10 * exponent + extended_digit_value(scan.peek()), 100);
+    exponent = std::min<std::uint32_t>(10 * exponent + digit_value<numeral_kind::decimal>(scan.peek()), 100);
     ++scan.at;
     if (scan.peek() == '_') {
       ++scan.at;
-      if (!scan_underscore(numeral_kind::decimal, scan.peek())) {
+      if (!scan_underscore<numeral_kind::decimal>(scan.peek())) {
         return std::nullopt;
       }
     } else if (scan.at_end()) {
@@ -408,7 +415,7 @@ template <numeral_kind kind>
   }
   std::uint32_t base = 10;
   // A mark without an extended digit after it is left over.
-  if (is_base_mark(scan.peek()) && is_digit_of(numeral_kind::extended, scan.peek(1))) {
+  if (is_base_mark(scan.peek()) && is_digit_of<numeral_kind::extended>(scan.peek(1))) {
     base = *magnitude;
     magnitude = scan_based_part(scan, base);
     if (!magnitude) {
