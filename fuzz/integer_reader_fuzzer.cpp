@@ -6,8 +6,8 @@
 //     (found by a small pattern matcher);
 //   - whether the consumed literal is an integer and which value it has
 //     (a grammar check and an arbitrary-precision evaluation), with one
-//     deliberate rule of this program: a literal of more than 255 characters
-//     is consumed in full and refused;
+//     deliberate rule of this program: a literal longer than the reader's
+//     buffer (console::literal_capacity) is consumed in full and refused;
 //   - the line, page and column counters afterwards.
 // Besides, a second read on the same stream must give what a first read on a
 // fresh stream holding only the unread rest gives, and nothing but the unread
@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/integer_input.h"
 #include "console/text_file.h"
 #include "tests/support/byte_stream.h"
 #include "tests/support/input_stream.h"
@@ -301,8 +302,6 @@ struct expectation {
   counters after;
 };
 
-constexpr std::size_t longest_literal = 255;
-
 // What one read from `text` must do, starting with the counters `before`.
 expectation expect_read(std::string_view text, bool regular_file, counters before) {
   expectation expected;
@@ -331,7 +330,7 @@ expectation expect_read(std::string_view text, bool regular_file, counters befor
   const std::string_view literal = text.substr(at, literal_shape(text.substr(at)));
   expected.consumed = at + literal.size();
   count.col += static_cast<std::uint32_t>(literal.size());
-  const auto value = literal.size() <= longest_literal ? literal_value(literal) : std::nullopt;
+  const auto value = literal.size() <= console::literal_capacity ? literal_value(literal) : std::nullopt;
   expected.result =
       value ? integer_read{integer_outcome::value, *value} : integer_read{integer_outcome::data_error, 0};
   return expected;
