@@ -32,6 +32,7 @@
 #include "console/io_errors.h"
 #include "console/text_file.h"
 #include "console/text_input.h"
+#include "driver/rejected_answer.h"
 #include "tests/support/byte_stream.h"
 #include "tests/support/integer_cases.h"
 
@@ -343,7 +344,7 @@ struct answers {
 // What the dialogue does with each answer of the file: read it, or throw its
 // line away.
 answers read_as_the_dialogue_does(const workload& file) {
-  std::array<char, 9999> discarded{};
+  driver::discard_buffer discarded{};
   console::text_file text = text_file_on(file.rewound());
   answers read;
   for (std::size_t i = 0; i < file.lines; ++i) {
@@ -386,7 +387,7 @@ void getc_unlocked_scan_mix(benchmark::State& state) {
 // One rejected answer: the failed read, its DATA_ERROR caught, the line thrown away.
 void get_int_rejected(benchmark::State& state) {
   const workload& file = rejected_file();
-  std::array<char, 9999> discarded{};
+  driver::discard_buffer discarded{};
   std::size_t rejected = 0;
   for (auto _ : state) {
     console::text_file text = text_file_on(file.rewound());

@@ -1,7 +1,7 @@
 """Huge and hostile standard input: the run must finish, and its peak memory
-must not grow with the input. The console layer keeps no buffer of its own
-(at most 9999 characters of a bad line and a 255-character literal), so a
-100 MB line must cost no more memory than a three-line answer.
+must not grow with the input. The program keeps no buffer that grows (a bad
+line is thrown away through one of fixed size, a literal is loaded into
+another), so a 100 MB line must cost no more memory than a three-line answer.
 
 Peak memory is the child's own maximum resident set (os.wait4), compared
 with that of a small run in the same test. Each run's size, time and peak
