@@ -24,11 +24,14 @@
 #include "console/integer_input.h"
 #include "console/text_file.h"
 #include "tests/support/byte_stream.h"
+#include "tests/support/counters.h"
 #include "tests/support/input_stream.h"
 #include "tests/support/integer_read.h"
 
 namespace {
 
+using test_support::counters;
+using test_support::counters_of;
 using test_support::describe;
 using test_support::input_stream;
 using test_support::integer_outcome;
@@ -288,14 +291,6 @@ std::optional<std::int32_t> literal_value(std::string_view text) {
 
 // ------------------------------------------------------------ one read
 
-struct counters {
-  std::uint32_t page = 1;
-  std::uint32_t line = 1;
-  std::uint32_t col = 1;
-
-  friend bool operator==(const counters&, const counters&) = default;
-};
-
 struct expectation {
   integer_read result;
   std::size_t consumed = 0;
@@ -344,13 +339,6 @@ expectation expect_read(std::string_view text, bool regular_file, counters befor
                static_cast<int>(observed.size()), observed.data());
   std::abort();
 }
-
-std::string describe(const counters& count) {
-  return "page " + std::to_string(count.page) + " line " + std::to_string(count.line) + " col " +
-         std::to_string(count.col);
-}
-
-counters counters_of(const console::text_file& file) { return {file.page, file.line, file.col}; }
 
 void check_read(std::string_view what, const expectation& expected, const integer_read& observed,
                 const console::text_file& file) {

@@ -17,6 +17,7 @@
 #include "console/io_errors.h"
 #include "console/text_file.h"
 #include "driver/discard_capacity.h"
+#include "tests/support/counters.h"
 #include "tests/support/current_file.h"
 #include "tests/support/error_check.h"
 #include "tests/support/input_stream.h"
@@ -26,6 +27,8 @@ namespace {
 
 using namespace std::string_view_literals;
 using test_support::buffering;
+using test_support::counters;
+using test_support::counters_of;
 using test_support::input_stream;
 using test_support::letters;
 using test_support::raised;
@@ -35,19 +38,6 @@ using test_support::unread_parts;
 
 // get_line is tried with the buffer size the dialogue throws bad lines away with.
 using driver::discard_capacity;
-
-struct counters {
-  std::uint32_t page;
-  std::uint32_t line;
-  std::uint32_t col;
-  friend bool operator==(const counters&, const counters&) = default;
-};
-
-counters counters_of(const console::text_file& file) { return {file.page, file.line, file.col}; }
-
-void PrintTo(const counters& c, std::ostream* out) {
-  *out << "page " << c.page << ", line " << c.line << ", col " << c.col;
-}
 
 // ---------------------------------------------------------------- getc, ungetc
 
