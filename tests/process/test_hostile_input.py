@@ -56,8 +56,8 @@ def run_measured(stdin_bytes):
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         started = time.monotonic()
         # A sanitizer build keeps freed blocks in quarantine, up to 256 MB by
-        # default, and every rejected answer frees its exception: growth of
-        # the tool, not of the program, so the quarantine is kept small here.
+        # default: growth of the tool, not of the program, so the quarantine
+        # is kept small here.
         environment = dict(os.environ)
         environment["ASAN_OPTIONS"] = environment.get("ASAN_OPTIONS", "") + ":quarantine_size_mb=1"
         process = subprocess.Popen(
