@@ -26,6 +26,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/integer_input.h"
@@ -433,31 +434,24 @@ void throw_catch_data_error(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK_TEMPLATE(read_plain, get_int_reader)
-    ->Name("plain/get_int")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK_TEMPLATE(read_plain, fscanf_reader)
-    ->Name("plain/fscanf")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK_TEMPLATE(read_plain, cin_reader)->Name("plain/cin")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_TEMPLATE(read_plain, fgets_strtol_reader)
-    ->Name("plain/fgets_strtol")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK_TEMPLATE(read_plain, getc_unlocked_reader)
-    ->Name("plain/getc_unlocked_loop")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK(try_get_int_mix)->Name("mix/try_get_int")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(getc_unlocked_scan_mix)
-    ->Name("mix/getc_unlocked_scan")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK(get_int_rejected)->Name("rejected/get_int")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(try_get_int_rejected)->Name("rejected/try_get_int")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(throw_catch_data_error)->Name("rejected/throw_catch")->Unit(benchmark::kNanosecond);
+// Every benchmark but the bare throw reads a whole file in one iteration.
+void register_benchmarks() {
+  const std::pair<const char*, void (*)(benchmark::State&)> whole_file[] = {
+      {"plain/get_int", read_plain<get_int_reader>},
+      {"plain/fscanf", read_plain<fscanf_reader>},
+      {"plain/cin", read_plain<cin_reader>},
+      {"plain/fgets_strtol", read_plain<fgets_strtol_reader>},
+      {"plain/getc_unlocked_loop", read_plain<getc_unlocked_reader>},
+      {"mix/try_get_int", try_get_int_mix},
+      {"mix/getc_unlocked_scan", getc_unlocked_scan_mix},
+      {"rejected/get_int", get_int_rejected},
+      {"rejected/try_get_int", try_get_int_rejected},
+  };
+  for (const auto& [name, run] : whole_file) {
+    benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond)->Iterations(1);
+  }
+  benchmark::RegisterBenchmark("rejected/throw_catch", throw_catch_data_error)->Unit(benchmark::kNanosecond);
+}
 
 // Keeps the median rate of each benchmark for the table of ratios.
 class ratio_reporter : public benchmark::ConsoleReporter {
@@ -538,6 +532,7 @@ int main(int argc, char** argv) {
   std::string aggregates = "--benchmark_report_aggregates_only=true";
   arguments.insert(arguments.begin() + 1, {repetitions.data(), interleave.data(), aggregates.data()});
   int count = static_cast<int>(arguments.size());
+  register_benchmarks();
   benchmark::Initialize(&count, arguments.data());
   if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) {
     return 1;
