@@ -1,8 +1,8 @@
 # Sourced by scripts/test-windows: what a route needs on this machine. The
 # cross compiler and the Wine of the route are installed when missing;
 # enter_wine ROUTE BUILD-DIR then sets `wine` and `server`, the commands of
-# that Wine's loader and server, and `winearch`, the kind of prefix it makes. Whatever it mounts on the way is undone by
-# unmount_all, last first.
+# that Wine's loader and server, and `winearch`, the kind of prefix it makes.
+# Whatever it mounts on the way is undone by unmount_all, last first.
 #
 # The wow64 route's Wine is Debian unstable's, installed with debootstrap into
 # a folder kept between runs ($wow64_root) and entered with chroot, with the
@@ -11,6 +11,9 @@
 mounts=()
 wine=()
 server=()
+
+wine32_loader=/usr/lib/wine/wine
+wine64_loader=/usr/lib/wine/wine64
 
 mounted_under() {
   findmnt -rn -o TARGET | grep -q "^$1\(/\|$\)"
@@ -37,8 +40,8 @@ install_tools() {
   local missing=()
   command -v "$compiler" >/dev/null || missing+=("$compiler_package")
   case $route in
-    wine32) [[ -x /usr/lib/wine/wine ]] || missing+=(wine wine32:i386) ;;
-    wine64) [[ -x /usr/lib/wine/wine64 ]] || missing+=(wine wine64) ;;
+    wine32) [[ -x $wine32_loader ]] || missing+=(wine wine32:i386) ;;
+    wine64) [[ -x $wine64_loader ]] || missing+=(wine wine64) ;;
     wow64) command -v debootstrap >/dev/null || missing+=(debootstrap) ;;
   esac
   ((${#missing[@]})) || return 0
@@ -92,12 +95,12 @@ enter_wine() { # enter_wine ROUTE BUILD-DIR
   local route=$1 build_dir=$2
   case $route in
     wine32)
-      wine=(/usr/lib/wine/wine)
+      wine=("$wine32_loader")
       server=(wineserver)
       winearch=win32
       ;;
     wine64)
-      wine=(/usr/lib/wine/wine64)
+      wine=("$wine64_loader")
       server=(wineserver)
       winearch=win64
       ;;
