@@ -16,7 +16,7 @@
 #include <string.h>
 #include <unistd.h>
 
-enum { no_look_ahead = -2, discard_capacity = 9999 };
+enum { no_look_ahead = -2, discard_capacity = DISCARD_CAPACITY }; /* defined by the build */
 
 static int look_ahead = no_look_ahead;
 static int output_line_open = 0;

@@ -26,13 +26,16 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/integer_input.h"
 #include "console/io_errors.h"
 #include "console/text_file.h"
 #include "console/text_input.h"
+#include "driver/rejected_answer.h"
 #include "tests/support/byte_stream.h"
+#include "tests/support/console_file.h"
 #include "tests/support/integer_cases.h"
 
 namespace {
@@ -218,15 +221,6 @@ const workload& rejected_file() {
   return file;
 }
 
-// The console record of an input file, as start-up makes it for standard input.
-console::text_file text_file_on(std::FILE* stream) {
-  console::text_file file;
-  file.stream = stream;
-  file.mode = console::file_mode::IN_FILE;
-  file.is_regular_file = true;
-  return file;
-}
-
 void finish(benchmark::State& state, const workload& file, std::int64_t sum) {
   if (sum != file.sum) {
     state.SkipWithError("the integers read do not add up to the integers written");
@@ -236,97 +230,102 @@ void finish(benchmark::State& state, const workload& file, std::int64_t sum) {
 
 // ---------------------------------------------------------------- plain decimal
 
-void get_int_plain(benchmark::State& state) {
-  const workload& file = plain_file();
-  std::int64_t sum = 0;
-  for (auto _ : state) {
-    console::text_file text = text_file_on(file.rewound());
-    sum = 0;
-    for (std::size_t i = 0; i < file.lines; ++i) {
-      sum += console::get_int(text);
-    }
-    benchmark::DoNotOptimize(sum);
-  }
-  finish(state, file, sum);
-}
+// The readers of the plain file. Each starts on the rewound stream; next()
+// gives the next integer, or nothing where the reader stops.
 
-void fscanf_plain(benchmark::State& state) {
-  const workload& file = plain_file();
-  std::int64_t sum = 0;
-  for (auto _ : state) {
-    std::FILE* stream = file.rewound();
-    sum = 0;
-    for (std::size_t i = 0; i < file.lines; ++i) {
-      int value = 0;
-      // NOLINTNEXTLINE(cert-err34-c): fscanf is one of the readers measured.
-      if (std::fscanf(stream, "%d", &value) != 1) {
-        break;
-      }
-      sum += value;
+class get_int_reader {
+ public:
+  explicit get_int_reader(std::FILE* stream) : input_(stream, console::file_mode::IN_FILE) {}
+  std::optional<std::int64_t> next() { return console::get_int(input_.file()); }
+
+ private:
+  test_support::console_file input_;
+};
+
+class fscanf_reader {
+ public:
+  explicit fscanf_reader(std::FILE* stream) : stream_(stream) {}
+  std::optional<std::int64_t> next() {
+    int value = 0;
+    // NOLINTNEXTLINE(cert-err34-c): fscanf is one of the readers measured.
+    if (std::fscanf(stream_, "%d", &value) != 1) {
+      return std::nullopt;
     }
-    benchmark::DoNotOptimize(sum);
+    return value;
   }
-  finish(state, file, sum);
-}
+
+ private:
+  std::FILE* stream_;
+};
 
 // Standard input is the plain file (main), read by std::cin unsynchronised.
-void cin_plain(benchmark::State& state) {
-  const workload& file = plain_file();
-  std::int64_t sum = 0;
-  for (auto _ : state) {
+class cin_reader {
+ public:
+  explicit cin_reader(std::FILE* /*stream*/) {
     std::cin.clear();
     std::cin.seekg(0);
-    sum = 0;
-    for (std::size_t i = 0; i < file.lines; ++i) {
-      int value = 0;
-      if (!(std::cin >> value)) {
-        break;
-      }
-      sum += value;
-    }
-    benchmark::DoNotOptimize(sum);
   }
-  finish(state, file, sum);
-}
+  std::optional<std::int64_t> next() {
+    int value = 0;
+    if (!(std::cin >> value)) {
+      return std::nullopt;
+    }
+    return value;
+  }
+};
 
-void fgets_strtol_plain(benchmark::State& state) {
-  const workload& file = plain_file();
-  std::int64_t sum = 0;
-  for (auto _ : state) {
-    std::FILE* stream = file.rewound();
-    std::array<char, 64> line{};
-    sum = 0;
-    for (std::size_t i = 0; i < file.lines; ++i) {
-      if (std::fgets(line.data(), static_cast<int>(line.size()), stream) == nullptr) {
-        break;
-      }
-      sum += std::strtol(line.data(), nullptr, 10);
+class fgets_strtol_reader {
+ public:
+  explicit fgets_strtol_reader(std::FILE* stream) : stream_(stream) {}
+  std::optional<std::int64_t> next() {
+    if (std::fgets(line_.data(), static_cast<int>(line_.size()), stream_) == nullptr) {
+      return std::nullopt;
     }
-    benchmark::DoNotOptimize(sum);
+    return std::strtol(line_.data(), nullptr, 10);
   }
-  finish(state, file, sum);
-}
+
+ private:
+  std::FILE* stream_;
+  std::array<char, 64> line_{};
+};
 
 // The least a reader of this file can do: one getc_unlocked per character, a
 // sign and digits, no checks.
-void getc_unlocked_loop_plain(benchmark::State& state) {
+class getc_unlocked_reader {
+ public:
+  explicit getc_unlocked_reader(std::FILE* stream) : stream_(stream) {}
+  std::optional<std::int64_t> next() {
+    int ch = getc_unlocked(stream_);
+    const bool negative = ch == '-';
+    if (negative) {
+      ch = getc_unlocked(stream_);
+    }
+    std::int64_t value = 0;
+    while (ch >= '0' && ch <= '9') {
+      value = value * 10 + (ch - '0');
+      ch = getc_unlocked(stream_);
+    }
+    return negative ? -value : value;
+  }
+
+ private:
+  std::FILE* stream_;
+};
+
+// One iteration reads the whole plain file with a fresh Reader.
+template <typename Reader>
+void read_plain(benchmark::State& state) {
   const workload& file = plain_file();
   std::int64_t sum = 0;
   for (auto _ : state) {
-    std::FILE* stream = file.rewound();
+    Reader reader(file.rewound());
     sum = 0;
     for (std::size_t i = 0; i < file.lines; ++i) {
-      int ch = getc_unlocked(stream);
-      const bool negative = ch == '-';
-      if (negative) {
-        ch = getc_unlocked(stream);
+      const std::optional<std::int64_t> value = reader.next();
+      if (!value) {
+        break;
       }
-      std::int64_t value = 0;
-      while (ch >= '0' && ch <= '9') {
-        value = value * 10 + (ch - '0');
-        ch = getc_unlocked(stream);
-      }
-      sum += negative ? -value : value;
+      sum += *value;
     }
     benchmark::DoNotOptimize(sum);
   }
@@ -343,14 +342,14 @@ struct answers {
 // What the dialogue does with each answer of the file: read it, or throw its
 // line away.
 answers read_as_the_dialogue_does(const workload& file) {
-  std::array<char, 9999> discarded{};
-  console::text_file text = text_file_on(file.rewound());
+  driver::discard_buffer discarded{};
+  test_support::console_file input(file.rewound(), console::file_mode::IN_FILE);
   answers read;
   for (std::size_t i = 0; i < file.lines; ++i) {
-    if (const std::optional<std::int32_t> value = console::try_get_int(text)) {
+    if (const std::optional<std::int32_t> value = console::try_get_int(input.file())) {
       read.sum += *value;
     } else {
-      benchmark::DoNotOptimize(console::get_line(text, discarded));
+      benchmark::DoNotOptimize(console::get_line(input.file(), discarded));
       ++read.rejected;
     }
   }
@@ -386,16 +385,16 @@ void getc_unlocked_scan_mix(benchmark::State& state) {
 // One rejected answer: the failed read, its DATA_ERROR caught, the line thrown away.
 void get_int_rejected(benchmark::State& state) {
   const workload& file = rejected_file();
-  std::array<char, 9999> discarded{};
+  driver::discard_buffer discarded{};
   std::size_t rejected = 0;
   for (auto _ : state) {
-    console::text_file text = text_file_on(file.rewound());
+    test_support::console_file input(file.rewound(), console::file_mode::IN_FILE);
     rejected = 0;
     for (std::size_t i = 0; i < file.lines; ++i) {
       try {
-        benchmark::DoNotOptimize(console::get_int(text));
+        benchmark::DoNotOptimize(console::get_int(input.file()));
       } catch (const console::DATA_ERROR&) {
-        benchmark::DoNotOptimize(console::get_line(text, discarded));
+        benchmark::DoNotOptimize(console::get_line(input.file(), discarded));
         ++rejected;
       }
     }
@@ -435,22 +434,24 @@ void throw_catch_data_error(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(get_int_plain)->Name("plain/get_int")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(fscanf_plain)->Name("plain/fscanf")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(cin_plain)->Name("plain/cin")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(fgets_strtol_plain)->Name("plain/fgets_strtol")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(getc_unlocked_loop_plain)
-    ->Name("plain/getc_unlocked_loop")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK(try_get_int_mix)->Name("mix/try_get_int")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(getc_unlocked_scan_mix)
-    ->Name("mix/getc_unlocked_scan")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK(get_int_rejected)->Name("rejected/get_int")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(try_get_int_rejected)->Name("rejected/try_get_int")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(throw_catch_data_error)->Name("rejected/throw_catch")->Unit(benchmark::kNanosecond);
+// Every benchmark but the bare throw reads a whole file in one iteration.
+void register_benchmarks() {
+  const std::pair<const char*, void (*)(benchmark::State&)> whole_file[] = {
+      {"plain/get_int", read_plain<get_int_reader>},
+      {"plain/fscanf", read_plain<fscanf_reader>},
+      {"plain/cin", read_plain<cin_reader>},
+      {"plain/fgets_strtol", read_plain<fgets_strtol_reader>},
+      {"plain/getc_unlocked_loop", read_plain<getc_unlocked_reader>},
+      {"mix/try_get_int", try_get_int_mix},
+      {"mix/getc_unlocked_scan", getc_unlocked_scan_mix},
+      {"rejected/get_int", get_int_rejected},
+      {"rejected/try_get_int", try_get_int_rejected},
+  };
+  for (const auto& [name, run] : whole_file) {
+    benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond)->Iterations(1);
+  }
+  benchmark::RegisterBenchmark("rejected/throw_catch", throw_catch_data_error)->Unit(benchmark::kNanosecond);
+}
 
 // Keeps the median rate of each benchmark for the table of ratios.
 class ratio_reporter : public benchmark::ConsoleReporter {
@@ -531,6 +532,7 @@ int main(int argc, char** argv) {
   std::string aggregates = "--benchmark_report_aggregates_only=true";
   arguments.insert(arguments.begin() + 1, {repetitions.data(), interleave.data(), aggregates.data()});
   int count = static_cast<int>(arguments.size());
+  register_benchmarks();
   benchmark::Initialize(&count, arguments.data());
   if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) {
     return 1;

@@ -16,12 +16,17 @@
 // first character that cannot stays unread, also when the read fails. So a
 // line terminator after the number is never consumed.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
 #include "console/text_file.h"
 
 namespace console {
+
+// The longest literal a read judges: a longer one is consumed to its end all
+// the same, and refused.
+inline constexpr std::size_t literal_capacity = 255;
 
 // Reads one integer from current_input, consuming exactly what get does. An
 // empty result is a rejected answer: the loaded text is not an integer or does

@@ -4,7 +4,7 @@
 
 #include "console/integer_input.h"
 #include "console/text_output.h"
-#include "driver/data_error.h"
+#include "driver/rejected_answer.h"
 
 namespace driver {
 

@@ -6,8 +6,8 @@
 
 #include "console/integer_input.h"
 #include "console/text_output.h"
-#include "driver/data_error.h"
 #include "driver/get_list.h"
+#include "driver/rejected_answer.h"
 #include "search/seq_search.h"
 
 namespace driver {

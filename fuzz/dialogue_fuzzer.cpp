@@ -19,6 +19,7 @@
 #include "console/io_errors.h"
 #include "console/text_file.h"
 #include "console/text_input.h"
+#include "driver/get_list.h"
 #include "driver/main_procedure.h"
 #include "tests/support/byte_stream.h"
 
@@ -82,8 +83,9 @@ bool is_result(std::string_view text) {
     return true;
   }
   return text.starts_with(texts::found) &&
-         is_integer_field(text.substr(texts::found.size()), 2,
-                          [](std::int64_t location) { return location >= 1 && location <= 10; });
+         is_integer_field(text.substr(texts::found.size()), 2, [](std::int64_t location) {
+           return location >= 1 && location <= driver::list_type::capacity;
+         });
 }
 
 bool is_refused_count(std::string_view line) {
@@ -95,7 +97,8 @@ bool is_refused_count(std::string_view line) {
   }
   const std::string_view field =
       line.substr(constraint_start.size(), line.size() - constraint_start.size() - constraint_end.size());
-  return is_integer_field(field, 4, [](std::int64_t count) { return count < 0 || count > 10; });
+  return is_integer_field(
+      field, 4, [](std::int64_t count) { return count < 0 || count > driver::list_type::capacity; });
 }
 
 // What the dialogue may write next.

@@ -6,8 +6,8 @@
 //     (found by a small pattern matcher);
 //   - whether the consumed literal is an integer and which value it has
 //     (a grammar check and an arbitrary-precision evaluation), with one
-//     deliberate rule of this program: a literal of more than 255 characters
-//     is consumed in full and refused;
+//     deliberate rule of this program: a literal longer than the reader's
+//     buffer (console::literal_capacity) is consumed in full and refused;
 //   - the line, page and column counters afterwards.
 // Besides, a second read on the same stream must give what a first read on a
 // fresh stream holding only the unread rest gives, and nothing but the unread
@@ -21,13 +21,17 @@
 #include <string_view>
 #include <vector>
 
+#include "console/integer_input.h"
 #include "console/text_file.h"
 #include "tests/support/byte_stream.h"
+#include "tests/support/counters.h"
 #include "tests/support/input_stream.h"
 #include "tests/support/integer_read.h"
 
 namespace {
 
+using test_support::counters;
+using test_support::counters_of;
 using test_support::describe;
 using test_support::input_stream;
 using test_support::integer_outcome;
@@ -287,21 +291,11 @@ std::optional<std::int32_t> literal_value(std::string_view text) {
 
 // ------------------------------------------------------------ one read
 
-struct counters {
-  std::uint32_t page = 1;
-  std::uint32_t line = 1;
-  std::uint32_t col = 1;
-
-  friend bool operator==(const counters&, const counters&) = default;
-};
-
 struct expectation {
   integer_read result;
   std::size_t consumed = 0;
   counters after;
 };
-
-constexpr std::size_t longest_literal = 255;
 
 // What one read from `text` must do, starting with the counters `before`.
 expectation expect_read(std::string_view text, bool regular_file, counters before) {
@@ -331,7 +325,7 @@ expectation expect_read(std::string_view text, bool regular_file, counters befor
   const std::string_view literal = text.substr(at, literal_shape(text.substr(at)));
   expected.consumed = at + literal.size();
   count.col += static_cast<std::uint32_t>(literal.size());
-  const auto value = literal.size() <= longest_literal ? literal_value(literal) : std::nullopt;
+  const auto value = literal.size() <= console::literal_capacity ? literal_value(literal) : std::nullopt;
   expected.result =
       value ? integer_read{integer_outcome::value, *value} : integer_read{integer_outcome::data_error, 0};
   return expected;
@@ -345,13 +339,6 @@ expectation expect_read(std::string_view text, bool regular_file, counters befor
                static_cast<int>(observed.size()), observed.data());
   std::abort();
 }
-
-std::string describe(const counters& count) {
-  return "page " + std::to_string(count.page) + " line " + std::to_string(count.line) + " col " +
-         std::to_string(count.col);
-}
-
-counters counters_of(const console::text_file& file) { return {file.page, file.line, file.col}; }
 
 void check_read(std::string_view what, const expectation& expected, const integer_read& observed,
                 const console::text_file& file) {

@@ -16,6 +16,8 @@
 
 #include "console/io_errors.h"
 #include "console/text_file.h"
+#include "driver/discard_capacity.h"
+#include "tests/support/counters.h"
 #include "tests/support/current_file.h"
 #include "tests/support/error_check.h"
 #include "tests/support/input_stream.h"
@@ -25,6 +27,8 @@ namespace {
 
 using namespace std::string_view_literals;
 using test_support::buffering;
+using test_support::counters;
+using test_support::counters_of;
 using test_support::input_stream;
 using test_support::letters;
 using test_support::raised;
@@ -32,20 +36,8 @@ using test_support::rest;
 using test_support::source;
 using test_support::unread_parts;
 
-constexpr std::size_t discard_buffer_size = 9999;
-
-struct counters {
-  std::uint32_t page;
-  std::uint32_t line;
-  std::uint32_t col;
-  friend bool operator==(const counters&, const counters&) = default;
-};
-
-counters counters_of(const console::text_file& file) { return {file.page, file.line, file.col}; }
-
-void PrintTo(const counters& c, std::ostream* out) {
-  *out << "page " << c.page << ", line " << c.line << ", col " << c.col;
-}
+// get_line is tried with the buffer size the dialogue throws bad lines away with.
+using driver::discard_capacity;
 
 // ---------------------------------------------------------------- getc, ungetc
 
@@ -218,7 +210,7 @@ TEST_P(text_input_get_line_long, stores_at_most_the_buffer_and_leaves_the_rest_o
   const auto& [c, kind] = GetParam();
   const std::string line = letters(c.length) + "\n";
   input_stream input(kind, line + "next\n");
-  std::vector<char> item(discard_buffer_size);
+  std::vector<char> item(discard_capacity);
 
   const std::int32_t last = console::get_line(input.file(), item);
 
@@ -228,15 +220,17 @@ TEST_P(text_input_get_line_long, stores_at_most_the_buffer_and_leaves_the_rest_o
   EXPECT_EQ(rest(input.file()), line.substr(line.size() - c.unread_from_line) + "next\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(around_the_buffer_size, text_input_get_line_long,
-                         testing::Combine(testing::Values(long_line_case{9998, 9998, 2, 1, 0},
-                                                          long_line_case{9999, 9999, 1, 10000, 1},
-                                                          long_line_case{10000, 9999, 1, 10000, 2}),
-                                          testing::Values(source::pipe, source::regular_file)),
-                         [](const auto& test) {
-                           return std::string(name(std::get<1>(test.param))) + "_" +
-                                  std::to_string(std::get<0>(test.param).length);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    around_the_buffer_size, text_input_get_line_long,
+    testing::Combine(
+        testing::Values(long_line_case{discard_capacity - 1, discard_capacity - 1, 2, 1, 0},
+                        long_line_case{discard_capacity, discard_capacity, 1, discard_capacity + 1, 1},
+                        long_line_case{discard_capacity + 1, discard_capacity, 1, discard_capacity + 1, 2}),
+        testing::Values(source::pipe, source::regular_file)),
+    [](const auto& test) {
+      return std::string(name(std::get<1>(test.param))) + "_" +
+             std::to_string(std::get<0>(test.param).length);
+    });
 
 TEST(text_input_get_line, adds_the_buffer_length_to_col_when_the_buffer_fills) {
   input_stream input(source::pipe, "xabcdefg\n");
@@ -255,7 +249,7 @@ TEST(text_input_get_line, consumes_an_empty_rest_of_line_and_stores_nothing) {
   input_stream input(source::pipe, "x\nnext\n");
   console::text_file& file = input.file();
   EXPECT_EQ(console::get(file), 'x');
-  std::vector<char> item(discard_buffer_size, '#');
+  std::vector<char> item(discard_capacity, '#');
   EXPECT_EQ(console::get_line(file, item), 0);
   EXPECT_EQ(item[0], '#');
   EXPECT_EQ(counters_of(file), (counters{1, 2, 1}));
@@ -282,7 +276,7 @@ TEST(text_input_get_line, ends_a_last_line_without_terminator_at_end_of_input) {
   for (const source kind : {source::pipe, source::regular_file}) {
     input_stream input(kind, "abc");
     console::text_file& file = input.file();
-    std::vector<char> item(discard_buffer_size);
+    std::vector<char> item(discard_capacity);
     const std::int32_t last = console::get_line(file, item);
     EXPECT_EQ(stored(item, last), "abc") << name(kind);
     EXPECT_EQ(counters_of(file), (counters{1, 2, 1})) << name(kind);
@@ -295,7 +289,7 @@ TEST(text_input_get_line, at_end_of_input_raises_end_error_and_changes_nothing) 
   input_stream input(source::pipe, "x");
   console::text_file& file = input.file();
   EXPECT_EQ(console::get(file), 'x');
-  std::vector<char> item(discard_buffer_size, '#');
+  std::vector<char> item(discard_capacity, '#');
   std::int32_t size = 77;
   EXPECT_THROW(size = console::get_line(file, item), console::END_ERROR);
   EXPECT_EQ(size, 77);
@@ -305,7 +299,7 @@ TEST(text_input_get_line, at_end_of_input_raises_end_error_and_changes_nothing) 
 
 TEST(text_input_get_line, keeps_what_it_stored_before_a_read_error) {
   input_stream input(source::failing_read, "ab");
-  std::vector<char> item(discard_buffer_size, '#');
+  std::vector<char> item(discard_capacity, '#');
   std::int32_t size = 77;
   EXPECT_THROW(size = console::get_line(input.file(), item), console::DEVICE_ERROR);
   EXPECT_EQ(size, 77);
@@ -336,7 +330,7 @@ TEST_P(text_input_get_line_terminators, store_every_other_character_and_count_th
   const line_case& c = GetParam();
   input_stream input(c.kind, c.input);
   console::text_file& file = input.file();
-  std::vector<char> item(discard_buffer_size);
+  std::vector<char> item(discard_capacity);
   for (std::size_t i = 0; i < c.lines.size(); ++i) {
     const std::int32_t last = console::get_line(file, item);
     EXPECT_EQ(stored(item, last), c.lines[i].text) << "line " << i + 1;
@@ -407,7 +401,7 @@ class text_input_get_line_look_past : public testing::TestWithParam<look_past_ca
 TEST_P(text_input_get_line_look_past, the_lf_reads_at_most_the_next_character) {
   const look_past_case& c = GetParam();
   input_stream input(c.kind, c.input, buffering::unbuffered);
-  std::vector<char> item(discard_buffer_size);
+  std::vector<char> item(discard_capacity);
   EXPECT_EQ(console::get_line(input.file(), item), 2);
   EXPECT_EQ(take_unread_parts(input), c.after);
 }
@@ -424,7 +418,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(text_input_get_line, without_a_file_reads_current_input) {
   input_stream input(source::pipe, "ab\ncd\n");
   const test_support::current_file_is redirected(console::current_input, input.file());
-  std::vector<char> item(discard_buffer_size);
+  std::vector<char> item(discard_capacity);
   const std::int32_t last = console::get_line(item);
   EXPECT_EQ(stored(item, last), "ab");
   EXPECT_EQ(rest(input.file()), "cd\n");

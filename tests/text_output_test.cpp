@@ -281,12 +281,12 @@ TEST(integer_output, default_width_holds_the_widest_image) {
   EXPECT_EQ(out.recorder().requests(), (requests{"         42", "-2147483648"}));
 }
 
-TEST(integer_output, widest_field_is_255) {
+TEST(integer_output, widest_field_is_max_field) {
   recording_output out;
   console::put(out.file(), INT32_MIN, console::max_field, 2);
   const std::string image = "-2#10000000000000000000000000000000#";
-  EXPECT_EQ(out.recorder().requests(), requests{std::string(255 - image.size(), ' ') + image});
-  EXPECT_EQ(out.file().col, 256U);
+  EXPECT_EQ(out.recorder().requests(), requests{std::string(console::max_field - image.size(), ' ') + image});
+  EXPECT_EQ(out.file().col, console::max_field + 1U);
 }
 
 struct bad_field {
@@ -311,9 +311,9 @@ TEST_P(integer_output_refuses, width_or_base_out_of_range) {
 }
 
 INSTANTIATE_TEST_SUITE_P(fields, integer_output_refuses,
-                         testing::Values(bad_field{-1, 10}, bad_field{256, 10}, bad_field{INT_MIN, 10},
-                                         bad_field{4, 1}, bad_field{4, 17}, bad_field{4, 0},
-                                         bad_field{4, -10}));
+                         testing::Values(bad_field{-1, 10}, bad_field{console::max_field + 1, 10},
+                                         bad_field{INT_MIN, 10}, bad_field{4, 1}, bad_field{4, 17},
+                                         bad_field{4, 0}, bad_field{4, -10}));
 
 // A refused write raises DEVICE_ERROR. Every case starts after "abc" was
 // written (col 4, line 1), so an unchanged column shows.

@@ -13,6 +13,9 @@
 #include "console/text_input.h"
 #include "console/text_output.h"
 #include "driver/main_procedure.h"
+#include "tests/support/byte_stream.h"
+#include "tests/support/console_file.h"
+#include "tests/support/current_file.h"
 #include "tests/support/input_stream.h"
 
 // glibc lets a program replace its allocator by defining these four; the
@@ -58,29 +61,20 @@ std::string repeated(std::string_view line, int times) {
 // how many allocations it made.
 std::size_t allocations_of_dialogue(const std::string& answers) {
   test_support::input_stream input(test_support::source::regular_file, answers);
-  std::FILE* null_device = std::fopen("/dev/null", "w");
+  const test_support::owned_stream null_device(std::fopen("/dev/null", "w"));
   EXPECT_NE(null_device, nullptr);
-  console::text_file output;
-  console::open_on_stream(output, null_device, console::file_mode::OUT_FILE, false);
-  console::make_unbuffered(output);
+  test_support::console_file output(null_device.get(), console::file_mode::OUT_FILE);
+  console::make_unbuffered(output.file());
 
-  console::text_file* const saved_input = console::current_input;
-  console::text_file* const saved_output = console::current_output;
-  console::current_input = &input.file();
-  console::current_output = &output;
+  const test_support::current_file_is redirected_input(console::current_input, input.file());
+  const test_support::current_file_is redirected_output(console::current_output, output.file());
   // The C stream takes its buffer at its first read; that one is not the
   // dialogue's doing.
   console::ungetc(console::getc(input.file()), input.file());
 
   const std::size_t before = allocations;
   driver::main_procedure();
-  const std::size_t made = allocations - before;
-
-  console::current_input = saved_input;
-  console::current_output = saved_output;
-  console::close(output);
-  std::fclose(null_device);
-  return made;
+  return allocations - before;
 }
 
 TEST(RejectedAnswers, AllocateNothing) {

@@ -9,7 +9,8 @@ make sense on one platform (a pseudo-terminal, /dev/full, signals) skip on
 the other. PROBES_DIR holds the probe programs; PROGRAM_LAUNCHER (for example
 "wine") and PROGRAM_SUFFIX (for example ".exe") say how to start them.
 SEARCH_DRIVER_TIMEOUT (seconds, default 60) bounds each run and each wait for
-output; a slow launcher such as Wine may need more.
+output; a slow launcher such as Wine may need more. The build hands over the
+program's own constants (build_constant).
 """
 
 import os
@@ -29,6 +30,16 @@ def program_command(name="SEARCH_DRIVER"):
     if not value:
         raise RuntimeError(f"{name} is not set; run the tests through ctest")
     return shlex.split(value)
+
+
+def build_constant(name):
+    """A constant of the program, as the build gives it: CTest's environment,
+    or process-tests.env in the build folder for the scripts that run the
+    tests without CTest."""
+    value = os.environ.get(name)
+    if not value:
+        raise RuntimeError(f"{name} is not set; run the tests through ctest")
+    return int(value)
 
 
 def probe_command(probe):

@@ -85,20 +85,21 @@ REFUSED_COUNTS = [
     ("-2147483648", out_of_range("-2147483648")),
 ]
 
-# A rejected answer's line is thrown away up to 9999 characters; what is left
-# of a longer one is what the next read of the same question sees.
+# A rejected answer's line is thrown away up to DISCARD characters; what is
+# left of a longer one is what the next read of the same question sees.
+DISCARD = harness.build_constant("SEARCH_DRIVER_DISCARD_CAPACITY")
 DISCARDS = [
-    ("9998 characters", "x" * 9998 + "\n0\n1\n",
+    ("one character short of the discard", "x" * (DISCARD - 1) + "\n0\n1\n",
      COUNT_Q + DATA_ERROR + COUNT_Q + ELEMENTS_Q + SEARCH_Q + ended(NOT_FOUND)),
-    ("9999 characters", "x" * 9999 + "\n0\n1\n",
+    ("as long as the discard", "x" * DISCARD + "\n0\n1\n",
      COUNT_Q + DATA_ERROR + COUNT_Q + ELEMENTS_Q + SEARCH_Q + ended(NOT_FOUND)),
-    ("10000 characters", "x" * 10000 + "\n0\n1\n",
+    ("one character past the discard", "x" * (DISCARD + 1) + "\n0\n1\n",
      COUNT_Q + DATA_ERROR + COUNT_Q + DATA_ERROR + COUNT_Q + ELEMENTS_Q + SEARCH_Q + ended(NOT_FOUND)),
-    ("a digit after 9999 characters is the next count", "x" * 9999 + "0\n1\n",
+    ("a digit right after the discard is the next count", "x" * DISCARD + "0\n1\n",
      COUNT_Q + DATA_ERROR + COUNT_Q + ELEMENTS_Q + SEARCH_Q + ended(NOT_FOUND)),
-    ("a digit after 9999 characters is the element", "1\n" + "x" * 9999 + "7\n7\n",
+    ("a digit right after the discard is the element", "1\n" + "x" * DISCARD + "7\n7\n",
      COUNT_Q + ELEMENTS_Q + DATA_ERROR + SEARCH_Q + ended(FOUND + " 1")),
-    ("10000 characters at the search question", "0\n" + "x" * 10000 + "\n5\n",
+    ("one character past the discard at the search question", "0\n" + "x" * (DISCARD + 1) + "\n5\n",
      COUNT_Q + ELEMENTS_Q + SEARCH_Q + DATA_ERROR + SEARCH_Q + DATA_ERROR + SEARCH_Q + ended(NOT_FOUND)),
 ]
 

@@ -1,7 +1,7 @@
 """Huge and hostile standard input: the run must finish, and its peak memory
-must not grow with the input. The console layer keeps no buffer of its own
-(at most 9999 characters of a bad line and a 255-character literal), so a
-100 MB line must cost no more memory than a three-line answer.
+must not grow with the input. The program keeps no buffer that grows (a bad
+line is thrown away through one of fixed size, a literal is loaded into
+another), so a 100 MB line must cost no more memory than a three-line answer.
 
 Peak memory is the child's own maximum resident set (os.wait4), compared
 with that of a small run in the same test. Each run's size, time and peak
@@ -56,8 +56,8 @@ def run_measured(stdin_bytes):
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         started = time.monotonic()
         # A sanitizer build keeps freed blocks in quarantine, up to 256 MB by
-        # default, and every rejected answer frees its exception: growth of
-        # the tool, not of the program, so the quarantine is kept small here.
+        # default: growth of the tool, not of the program, so the quarantine
+        # is kept small here.
         environment = dict(os.environ)
         environment["ASAN_OPTIONS"] = environment.get("ASAN_OPTIONS", "") + ":quarantine_size_mb=1"
         process = subprocess.Popen(

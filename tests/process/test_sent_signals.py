@@ -18,13 +18,9 @@ import time
 import unittest
 
 import harness
+from texts import BANNER, COUNT_Q, ELEMENTS_Q, SEARCH_Q
 
-QUESTIONS = harness.lines(
-    b"This program will create and search through a list.\n"
-    b"Enter number of test elements (0-10).\n"
-    b"Enter the test elements, one per line.\n"
-    b"Input value for which to search: "
-)
+QUESTIONS = harness.lines(BANNER + COUNT_Q + ELEMENTS_Q + SEARCH_Q)
 
 
 class _sigval(ctypes.Union):

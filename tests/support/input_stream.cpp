@@ -13,17 +13,7 @@
 namespace test_support {
 
 input_stream::input_stream(source kind, std::string_view bytes, buffering mode)
-    : stream_(stream_holding(kind, bytes, mode)) {
-  console::open_on_stream(file_, stream_.get(), console::file_mode::IN_FILE, false);
-}
-
-input_stream::~input_stream() {
-  // A test may have closed the file or cleared its stream; either way it must
-  // leave the list of open files before this record goes away.
-  file_.stream = stream_.get();
-  file_.mode = console::file_mode::IN_FILE;
-  console::close(file_);
-}
+    : stream_(stream_holding(kind, bytes, mode)), file_(stream_.get(), console::file_mode::IN_FILE) {}
 
 std::string rest(console::text_file& file) {
   std::string text;

@@ -8,6 +8,7 @@
 
 #include "console/text_file.h"
 #include "tests/support/byte_stream.h"
+#include "tests/support/console_file.h"
 
 namespace test_support {
 
@@ -18,16 +19,13 @@ namespace test_support {
 class input_stream {
  public:
   input_stream(source kind, std::string_view bytes, buffering mode = buffering::c_library_default);
-  ~input_stream();
-  input_stream(const input_stream&) = delete;
-  input_stream& operator=(const input_stream&) = delete;
 
-  [[nodiscard]] console::text_file& file() noexcept { return file_; }
+  [[nodiscard]] console::text_file& file() noexcept { return file_.file(); }
   [[nodiscard]] std::FILE* stream() const noexcept { return stream_.get(); }
 
  private:
   owned_stream stream_;
-  console::text_file file_;
+  console_file file_;  // closed before its stream
 };
 
 // Everything still unread, through console::getc, so that what the layer or

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/integer_input.h"
+
 namespace test_support {
 
 // device_error is what a refused read gives; no row of the table expects it.
@@ -34,8 +36,8 @@ struct integer_case {
 
 namespace detail {
 
-// `prefix`, `zeros` zeros, then `tail`: literals longer than the reader's
-// 255-character buffer.
+// `prefix`, `zeros` zeros, then `tail`: literals around the length of the
+// reader's buffer.
 template <std::size_t zeros, std::size_t prefix_size, std::size_t tail_size>
 constexpr std::array<char, prefix_size - 1 + zeros + tail_size - 1> zero_run(
     const char (&prefix)[prefix_size], const char (&tail)[tail_size]) {
@@ -58,13 +60,13 @@ constexpr std::string_view view(const std::array<char, size>& text) {
   return {text.data(), text.size()};
 }
 
-// 255 characters: the buffer is exactly full.
-inline constexpr auto zeros_253_then_42 = zero_run<253>("", "42\n");
-inline constexpr auto minus_zeros_252_then_42 = zero_run<252>("-", "42\n");
-// One character and more past the buffer.
-inline constexpr auto zeros_254_then_42 = zero_run<254>("", "42\n");
-inline constexpr auto minus_zeros_253_then_42 = zero_run<253>("-", "42\n");
-inline constexpr auto zeros_300_then_42 = zero_run<300>("", "42\n");
+// The buffer exactly full: zeros, then the two digits of 42.
+inline constexpr auto buffer_full = zero_run<console::literal_capacity - 2>("", "42\n");
+inline constexpr auto buffer_full_negative = zero_run<console::literal_capacity - 3>("-", "42\n");
+// One character past the buffer, and far past it.
+inline constexpr auto one_past_buffer = zero_run<console::literal_capacity - 1>("", "42\n");
+inline constexpr auto one_past_buffer_negative = zero_run<console::literal_capacity - 2>("-", "42\n");
+inline constexpr auto far_past_buffer = zero_run<console::literal_capacity + 45>("", "42\n");
 
 inline constexpr std::int32_t min_int = INT32_MIN;
 inline constexpr std::int32_t max_int = INT32_MAX;
@@ -314,13 +316,12 @@ inline constexpr auto integer_cases = [] {
       {"42\r", value, 42, "\r"},
       {"42\r\n7\r\n", value, 42, "\n7\n"},
       {"\r\r\n5\n", data_error, 0, "\r\n5\n"},
-      // Literals longer than the reader's 255-character buffer are taken in
-      // full and refused.
-      {view(detail::zeros_253_then_42), value, 42, "\n"},
-      {view(detail::minus_zeros_252_then_42), value, -42, "\n"},
-      {view(detail::zeros_254_then_42), data_error, 0, "\n"},
-      {view(detail::minus_zeros_253_then_42), data_error, 0, "\n"},
-      {view(detail::zeros_300_then_42), data_error, 0, "\n"},
+      // Literals longer than the reader's buffer are taken in full and refused.
+      {view(detail::buffer_full), value, 42, "\n"},
+      {view(detail::buffer_full_negative), value, -42, "\n"},
+      {view(detail::one_past_buffer), data_error, 0, "\n"},
+      {view(detail::one_past_buffer_negative), data_error, 0, "\n"},
+      {view(detail::far_past_buffer), data_error, 0, "\n"},
       // Form feed: a page end on a regular file, an ordinary character elsewhere.
       {"\f42\n", data_error, 0, "\f42\n", not_regular_file},
       {"\f42\n", value, 42, "\n", regular_file},

@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "console/text_output.h"
-#include "errors/error_kinds.h"
 
 namespace test_support {
 
@@ -33,20 +32,14 @@ ssize_t recording_stream::on_write(void* cookie, const char* bytes, std::size_t 
   return static_cast<ssize_t>(taken);
 }
 
-recording_output::recording_output(console::file_mode mode) {
-  console::open_on_stream(file_, recorder_.stream(), mode, false);
-  console::make_unbuffered(file_);
+recording_output::recording_output(console::file_mode mode) : file_(recorder_.stream(), mode) {
+  console::make_unbuffered(file_.file());
 }
 
 recording_output::~recording_output() {
-  // close ends an unfinished line on the recorder and takes the file out of
-  // the global list; nothing may refuse that last line feed.
+  // Closing the file ends an unfinished line on the recorder; nothing may
+  // refuse that last line feed.
   recorder_.accept_all();
-  try {
-    console::close(file_);
-  } catch (const errors::error&) {
-    // The file is out of the list whatever close raised.
-  }
 }
 
 }  // namespace test_support

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "console/text_file.h"
+#include "tests/support/console_file.h"
 
 namespace test_support {
 
@@ -67,12 +68,12 @@ class recording_output {
   recording_output(const recording_output&) = delete;
   recording_output& operator=(const recording_output&) = delete;
 
-  [[nodiscard]] console::text_file& file() noexcept { return file_; }
+  [[nodiscard]] console::text_file& file() noexcept { return file_.file(); }
   [[nodiscard]] recording_stream& recorder() noexcept { return recorder_; }
 
  private:
   recording_stream recorder_;
-  console::text_file file_;
+  console_file file_;  // closed before its stream
 };
 
 }  // namespace test_support

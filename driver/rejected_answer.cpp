@@ -1,4 +1,4 @@
-#include "driver/data_error.h"
+#include "driver/rejected_answer.h"
 
 #include "console/text_input.h"
 #include "console/text_output.h"

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "driver/discard_capacity.h"
+
 namespace driver {
 
 inline constexpr std::string_view data_error_message = "Data Error: that is not an integer. ";
 
 // Scratch space into which the rest of a bad line is read and thrown away.
-using discard_buffer = std::array<char, 9999>;
+using discard_buffer = std::array<char, discard_capacity>;
 
 // The handler of every rejected answer: throws away the rest of the offending
 // line (at most item.size() characters of it), then writes the message and a

@@ -1,0 +1,126 @@
+# Sourced by scripts/test-windows: what a route needs on this machine. The
+# cross compiler and the Wine of the route are installed when missing;
+# enter_wine ROUTE BUILD-DIR then sets `wine` and `server`, the commands of
+# that Wine's loader and server, and `winearch`, the kind of prefix it makes.
+# Whatever it mounts on the way is undone by unmount_all, last first.
+#
+# The wow64 route's Wine is Debian unstable's, installed with debootstrap into
+# a folder kept between runs ($wow64_root) and entered with chroot, with the
+# build folder bound at the same path inside.
+
+mounts=()
+wine=()
+server=()
+
+wine32_loader=/usr/lib/wine/wine
+wine64_loader=/usr/lib/wine/wine64
+
+mounted_under() {
+  findmnt -rn -o TARGET | grep -q "^$1\(/\|$\)"
+}
+
+mount_into() { # mount_into TARGET MOUNT-ARGUMENTS...
+  mkdir -p "$1"
+  mount "${@:2}" "$1"
+  mounts+=("$1")
+}
+
+unmount_all() {
+  local i
+  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
+    umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}" || true
+  done
+  mounts=()
+}
+
+# install_tools COMPILER COMPILER-PACKAGE [ROUTE]: the cross compiler, and the
+# Wine of ROUTE when one is given.
+install_tools() {
+  local compiler=$1 compiler_package=$2 route=${3:-}
+  local missing=()
+  command -v "$compiler" >/dev/null || missing+=("$compiler_package")
+  case $route in
+    wine32) [[ -x $wine32_loader ]] || missing+=(wine wine32:i386) ;;
+    wine64) [[ -x $wine64_loader ]] || missing+=(wine wine64) ;;
+    wow64) command -v debootstrap >/dev/null || missing+=(debootstrap) ;;
+  esac
+  ((${#missing[@]})) || return 0
+  if [[ " ${missing[*]} " == *:i386* ]]; then
+    dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
+  fi
+  ensure_packages --no-install-recommends cmake make python3 binutils binutils-mingw-w64 "${missing[@]}"
+}
+
+# The archive this machine's own apt sources name for its release.
+debian_archive() {
+  local codename
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  apt-get indextargets --format '$(REPO_URI)' 'Identifier: Packages' "Release: $codename" | head -n 1
+}
+
+wow64_wine_dir=/usr/lib/x86_64-linux-gnu/wine
+
+# Debian unstable with its Wine, made once and reused while complete. It is
+# made under another name and renamed when done, so a folder of the final
+# name is always complete. Unstable's Release file may be past its
+# Valid-Until date where the archive is a snapshot: apt is told not to mind.
+make_wow64_wine_root() {
+  local partial=$wow64_root.partial ntdll=${wow64_wine_dir#/}/i386-windows/ntdll.dll
+  if [[ ! -d $wow64_root ]]; then
+    mounted_under "$partial" && fail "something is still mounted under $partial; unmount it first"
+    rm -rf "$partial"
+    local archive
+    archive=$(debian_archive)
+    [[ -n $archive ]] || fail "found no Debian archive for this release in the machine's apt sources"
+    echo "test-windows: making $wow64_root (Debian unstable from $archive)"
+    mkdir -p "$(dirname "$wow64_root")"
+    debootstrap --variant=minbase sid "$partial" "$archive" >"$partial.log" 2>&1 \
+      || fail "debootstrap failed; its log is $partial.log"
+    mount_into "$partial/proc" -t proc proc
+    local apt=(chroot "$partial" apt-get -o Acquire::Check-Valid-Until=false -o DPkg::Lock::Timeout=900)
+    "${apt[@]}" update >>"$partial.log" 2>&1 || fail "apt-get update in $partial failed; see $partial.log"
+    DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y wine wine64 >>"$partial.log" 2>&1 \
+      || fail "installing Wine in $partial failed; see $partial.log"
+    "${apt[@]}" clean
+    unmount_all
+    [[ -f $partial/$ntdll ]] \
+      || fail "the Wine in $partial ($(chroot "$partial" dpkg-query -W -f '${Version}' wine)) has no $ntdll: it cannot run 32-bit programs (WoW64)"
+    mv "$partial" "$wow64_root"
+    rm -f "$partial.log"
+  fi
+  [[ -f $wow64_root/$ntdll ]] || fail "the Wine in $wow64_root has no $ntdll: it cannot run 32-bit programs (WoW64); remove the folder to make it anew"
+}
+
+enter_wine() { # enter_wine ROUTE BUILD-DIR
+  local route=$1 build_dir=$2
+  case $route in
+    wine32)
+      wine=("$wine32_loader")
+      server=(wineserver)
+      winearch=win32
+      ;;
+    wine64)
+      wine=("$wine64_loader")
+      server=(wineserver)
+      winearch=win64
+      ;;
+    wow64)
+      mkdir -p "$(dirname "$wow64_root")"
+      # One run at a time in the shared folder (its making included).
+      exec 9>"$wow64_root.lock"
+      flock 9
+      local start=$SECONDS
+      make_wow64_wine_root
+      echo "test-windows: Wine $(chroot "$wow64_root" dpkg-query -W -f '${Version}' wine) in $wow64_root, ready in $((SECONDS - start)) s"
+      # The build folder sits at the same path inside, so every path the tests
+      # use means the same file on both sides.
+      mount_into "$wow64_root/proc" -t proc proc
+      mount_into "$wow64_root/dev" --bind /dev
+      mount_into "$wow64_root/dev/shm" -t tmpfs -o mode=1777 tmpfs
+      mount_into "$wow64_root$build_dir" --bind "$build_dir"
+      wine=(chroot "$wow64_root" "$wow64_wine_dir/wine")
+      server=(chroot "$wow64_root" "$wow64_wine_dir/wineserver")
+      winearch=win64
+      ;;
+  esac
+}
