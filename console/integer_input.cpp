@@ -26,7 +26,6 @@ namespace console {
 
 namespace {
 
-constexpr std::size_t literal_capacity = 255;
 constexpr std::uint32_t max_magnitude = 4294967295U;
 
 struct literal_buffer {
