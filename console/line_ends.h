@@ -138,6 +138,9 @@ template <class Take>
   if ((first_classes & accepted) == 0 || !take(first)) {
     return first;
   }
+  // getc, which returned `first`, has given back whatever the layer held, so
+  // the rest of the run comes straight from the stream.
+  assert(file.line_ends != line_end_state::cr_held && file.line_ends != line_end_state::crlf_in_stream);
   std::FILE* const stream = file.stream;
   for (;;) {
     int ch = platform::read_char(stream);
