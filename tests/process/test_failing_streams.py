@@ -132,7 +132,7 @@ class RefusedWrites(unittest.TestCase):
 
     def setUp(self):
         self.program = harness.program_command()
-        if len(self.program) != 1:
+        if harness.has_launcher():
             self.skipTest("counts the writes of the program itself, not of a launcher")
 
     def traced(self, stdin_bytes, injection, trace_file="/dev/null"):
