@@ -78,6 +78,24 @@ bool was_sent(const siginfo_t& info) noexcept {
 #endif
 }
 
+// The ARM EABI's integer division helpers in libgcc, which divide where the
+// CPU has no divide instruction (Debian's armhf), report division by zero by
+// raise(SIGFPE): a signal the process sends itself, for what other CPUs
+// raise as a processor fault. The kernel marks a tkill or tgkill with
+// SI_TKILL and the sender's process id, and lets no other process queue a
+// signal with that code, so a SIGFPE from another process never passes for
+// one. Nothing else in the program raises SIGFPE while this handler is
+// installed.
+bool is_division_helper_fault(int signal_number, const siginfo_t& info) noexcept {
+#if defined(__ARM_EABI__) && defined(__linux__)
+  return signal_number == SIGFPE && info.si_code == SI_TKILL && info.si_pid == getpid();
+#else
+  static_cast<void>(signal_number);
+  static_cast<void>(info);
+  return false;
+#endif
+}
+
 // A sent signal ends the run as it would without the handler: no report,
 // no shutdown, and the parent sees the signal. The signal is blocked while
 // its handler runs, so raising it again only makes it pending; unblocking
@@ -96,6 +114,9 @@ void take_default_action(int signal_number) noexcept {
 }
 
 void on_fault(int signal_number, siginfo_t* info, void* /*context*/) {
+  if (is_division_helper_fault(signal_number, *info)) {
+    report_fault(errors::CONSTRAINT_ERROR(arithmetic_fault(FPE_INTDIV)), write_to_descriptor);
+  }
   if (was_sent(*info)) {
     take_default_action(signal_number);
     return;

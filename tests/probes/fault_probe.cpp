@@ -5,6 +5,8 @@
 //
 // <fault> is "null-write", "recursion" or "divide-by-zero". With "prompt", a
 // question without a line end is written first through the console layer.
+// Where the CPU does not raise the fault at all, the probe says so and exits
+// with status 77 (a test skips that case) instead of trying.
 
 #include <cstdio>
 #include <string_view>
@@ -42,6 +44,17 @@ __attribute__((no_sanitize("integer-divide-by-zero"), noinline)) void divide_by_
   sink = numerator / denominator;
 }
 
+// These CPUs give integer division by zero a defined result instead of a
+// trap; the probe is told so by the compiler, not by the division's outcome,
+// so that a division optimised away elsewhere still fails the test.
+#if defined(__aarch64__) || defined(__riscv) || defined(__powerpc__)
+constexpr bool division_by_zero_traps = false;
+#else
+constexpr bool division_by_zero_traps = true;
+#endif
+
+constexpr int not_raised_here = 77;
+
 // Where a platform turns a fault into an error that propagates, it ends the
 // run the way it would end the program's: through main's handler.
 int fault(std::string_view which) {
@@ -50,6 +63,10 @@ int fault(std::string_view which) {
   } else if (which == "recursion") {
     sink = descend(0);
   } else if (which == "divide-by-zero") {
+    if (!division_by_zero_traps) {
+      std::fputs("fault_probe: integer division by zero does not trap on this CPU\n", stderr);
+      return not_raised_here;
+    }
     divide_by_zero();
   } else {
     std::fputs("fault_probe: unknown fault\n", stderr);

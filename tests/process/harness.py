@@ -11,11 +11,19 @@ the other. PROBES_DIR holds the probe programs; PROGRAM_LAUNCHER (for example
 SEARCH_DRIVER_TIMEOUT (seconds, default 60) bounds each run and each wait for
 output; a slow launcher such as Wine may need more. The build hands over the
 program's own constants (build_constant).
+
+SEARCH_DRIVER_EMULATOR is a command put in front of the program and of every
+probe when they are built for another CPU, such as
+"qemu-aarch64-static -L /usr/aarch64-linux-gnu". Unlike a launcher, qemu's
+user-mode emulation is the program's own process: it has the program's
+process id and makes the program's system calls one for one, so signals and
+traced system calls reach the program as they would natively.
 """
 
 import os
 import re
 import shlex
+import signal
 import subprocess
 import tempfile
 from dataclasses import dataclass
@@ -23,13 +31,20 @@ from dataclasses import dataclass
 LINE_END = os.environ.get("SEARCH_DRIVER_LINE_END", "\n").encode().decode("unicode_escape").encode()
 TARGET = os.environ.get("SEARCH_DRIVER_TARGET", "linux")
 DEFAULT_TIMEOUT = float(os.environ.get("SEARCH_DRIVER_TIMEOUT", "60"))
+EMULATOR = shlex.split(os.environ.get("SEARCH_DRIVER_EMULATOR", ""))
 
 
 def program_command(name="SEARCH_DRIVER"):
     value = os.environ.get(name)
     if not value:
         raise RuntimeError(f"{name} is not set; run the tests through ctest")
-    return shlex.split(value)
+    return EMULATOR + shlex.split(value)
+
+
+def has_launcher():
+    """Whether SEARCH_DRIVER starts the program through another program
+    (valgrind, Wine) whose own system calls mix with the program's."""
+    return len(shlex.split(os.environ.get("SEARCH_DRIVER", ""))) != 1
 
 
 def build_constant(name):
@@ -46,7 +61,26 @@ def probe_command(probe):
     """The command of a probe program built beside the tests (in PROBES_DIR)."""
     launcher = shlex.split(os.environ.get("PROGRAM_LAUNCHER", ""))
     suffix = os.environ.get("PROGRAM_SUFFIX", "")
-    return launcher + [os.path.join(os.environ["PROBES_DIR"], probe + suffix)]
+    return launcher + EMULATOR + [os.path.join(os.environ["PROBES_DIR"], probe + suffix)]
+
+
+def without_emulator_line(stderr, number):
+    """Standard error of a run that signal `number` ended, less the one line
+    that qemu writes of its own when a signal that dumps core kills the
+    program it runs. Natively, and for anything else, it is left whole."""
+    if not EMULATOR:
+        return stderr
+    line = f"qemu: uncaught target signal {int(number)} ({signal.strsignal(number)}) - core dumped\n".encode()
+    return stderr[: -len(line)] if stderr.endswith(line) else stderr
+
+
+def without_leak_check(environment):
+    """`environment` for a program run under ptrace (strace), where leak
+    checking cannot run: a sanitizer build would report that instead of the
+    program's own status."""
+    options = environment.get("ASAN_OPTIONS", "")
+    environment["ASAN_OPTIONS"] = (options + ":" if options else "") + "detect_leaks=0"
+    return environment
 
 
 def lines(text):

@@ -24,14 +24,6 @@ BANNER_AND_COUNT_QUESTION = texts.BANNER + texts.COUNT_Q
 DEVICE_ERROR_REPORT = harness.report_pattern("CONSOLE.DEVICE_ERROR")
 
 
-def without_leak_check(environment):
-    """Leak checking cannot run under ptrace, and a sanitizer build would
-    report that instead of the program's own status."""
-    options = environment.get("ASAN_OPTIONS", "")
-    environment["ASAN_OPTIONS"] = (options + ":" if options else "") + "detect_leaks=0"
-    return environment
-
-
 def run_with(command, stdin, stdout, stderr, stdin_bytes=None):
     """Runs `command` to its end and returns its status; `stdin_bytes`, when
     given, arrive through a pipe in place of `stdin`."""
@@ -42,7 +34,7 @@ def run_with(command, stdin, stdout, stderr, stdin_bytes=None):
         stderr=stderr,
         input=stdin_bytes,
         timeout=harness.DEFAULT_TIMEOUT,
-        env=without_leak_check(dict(os.environ)),
+        env=harness.without_leak_check(dict(os.environ)),
     )
     return completed.returncode
 
@@ -132,7 +124,7 @@ class RefusedWrites(unittest.TestCase):
 
     def setUp(self):
         self.program = harness.program_command()
-        if len(self.program) != 1:
+        if harness.has_launcher():
             self.skipTest("counts the writes of the program itself, not of a launcher")
 
     def traced(self, stdin_bytes, injection, trace_file="/dev/null"):

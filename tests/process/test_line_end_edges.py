@@ -55,13 +55,18 @@ class UnreadRestTest(unittest.TestCase):
 
 @unittest.skipUnless(harness.TARGET == "linux", "needs strace")
 @unittest.skipUnless(shutil.which("strace"), "strace is not installed")
+@unittest.skipIf(harness.has_launcher(), "the launcher's own reads would mix with the program's")
 class EndOfInputStaysTest(unittest.TestCase):
     def zero_reads(self, stdin_bytes):
         with tempfile.TemporaryDirectory() as work:
             trace = os.path.join(work, "trace")
             command = ["strace", "-qq", "-o", trace, "-e", "trace=read"] + harness.program_command()
-            run = harness.run(stdin_bytes, "file", command=command)
-            self.assertEqual(run.status, 1)
+            with tempfile.TemporaryFile() as source:
+                source.write(stdin_bytes)
+                source.seek(0)
+                run = subprocess.run(command, stdin=source, capture_output=True, timeout=harness.DEFAULT_TIMEOUT,
+                                     env=harness.without_leak_check(dict(os.environ)))
+            self.assertEqual(run.returncode, 1)
             self.assertRegex(run.stderr, harness.report_pattern("CONSOLE.END_ERROR"))
             with open(trace, encoding="latin-1") as lines:
                 return len(ZERO_READ.findall(lines.read()))

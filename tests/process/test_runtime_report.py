@@ -107,6 +107,10 @@ class UncaughtErrorReport(unittest.TestCase):
         self.assertEqual(result.status, 0)
 
 
+# fault_probe's status where the CPU does not raise the fault asked for.
+FAULT_NOT_RAISED_HERE = 77
+
+
 class FaultReport(unittest.TestCase):
     FAULTS = [
         ("recursion", report(b"STORAGE_ERROR", b"stack overflow")),
@@ -121,6 +125,8 @@ class FaultReport(unittest.TestCase):
                     args = [fault, "prompt"] if with_prompt else [fault]
                     with bounded_stack():
                         result = harness.run(b"", command=harness.probe_command("fault_probe"), args=args)
+                    if result.status == FAULT_NOT_RAISED_HERE:
+                        self.skipTest(result.stderr.decode(errors="replace").strip())
                     self.assertEqual(result.stderr, expected_stderr)
                     self.assertEqual(result.stdout, harness.lines(SEARCH_Q + "\n") if with_prompt else b"")
                     self.assertEqual(result.status, 1)

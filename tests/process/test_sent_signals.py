@@ -100,7 +100,7 @@ class SentFaultSignals(unittest.TestCase):
                 with self.subTest(signal=number.name, sender=send.__name__):
                     status, stdout, stderr = self.run_and_signal(number, send)
                     self.assertEqual(status, -number)
-                    self.assertEqual(stderr, b"")
+                    self.assertEqual(harness.without_emulator_line(stderr, number), b"")
                     self.assertEqual(stdout, QUESTIONS)
 
 
