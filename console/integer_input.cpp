@@ -230,30 +230,35 @@ void load_integer(text_file& file, literal_buffer& buffer) {
 // what is consumed, so the scan stops at the first one. Where a literal ends
 // before the text does (a base mark with no extended digit after it, an
 // exponent letter without digits), the scan leaves the rest for
-// check_end_of_field to refuse. A magnitude is
-// refused as soon as it would pass 4294967295: the limit below which
-// multiplying by the base cannot pass it is looked up per base, not divided
-// out per digit.
+// check_end_of_field to refuse. A magnitude is refused as soon as it would
+// pass 4294967295; the limit below which a digit cannot make it pass is
+// looked up per base, not divided out per digit.
 
-constexpr std::array<std::uint32_t, 17> make_max_before_multiplying() {
+// The largest magnitude that takes any digit of `base` without passing
+// 4294967295, per base: below it a digit costs no overflow test at all.
+constexpr std::array<std::uint32_t, 17> make_max_for_any_digit() {
   std::array<std::uint32_t, 17> limits{};
   for (std::uint32_t base = 2; base <= 16; ++base) {
-    limits[base] = max_magnitude / base;
+    limits[base] = (max_magnitude - (base - 1)) / base;
   }
   return limits;
 }
-constexpr std::array<std::uint32_t, 17> max_before_multiplying = make_max_before_multiplying();
+constexpr std::array<std::uint32_t, 17> max_for_any_digit = make_max_for_any_digit();
 
 // magnitude := base * magnitude + digit; false when that passes 4294967295.
-// Below the limit the product fits, and adding the digit passes 4294967295
-// exactly when the sum wraps round to less than the digit.
 [[nodiscard]] constexpr bool accumulate_digit(std::uint32_t& magnitude, std::uint32_t base,
                                               std::uint32_t digit) noexcept {
-  if (magnitude > max_before_multiplying[base]) {
+  if (magnitude <= max_for_any_digit[base]) [[likely]] {
+    magnitude = magnitude * base + digit;
+    return true;
+  }
+  // Near the limit, rarely: the exact product, which 64 bits hold.
+  const std::uint64_t next = std::uint64_t{magnitude} * base + digit;
+  if (next > max_magnitude) {
     return false;
   }
-  magnitude = magnitude * base + digit;
-  return magnitude >= digit;
+  magnitude = static_cast<std::uint32_t>(next);
+  return true;
 }
 
 // The loaded text, followed by a NUL, and the position of the next character
@@ -263,11 +268,13 @@ struct scan_state {
   std::size_t at = 0;
 
   [[nodiscard]] bool at_end() const noexcept { return at == text.size(); }
-  // The character at the position, or `ahead` places after it; NUL at the end.
-  [[nodiscard]] int peek(std::size_t ahead = 0) const noexcept {
-    assert(at + ahead <= text.size());
-    return static_cast<unsigned char>(text.data()[at + ahead]);
+  // The character at `position`; NUL at the end.
+  [[nodiscard]] int char_at(std::size_t position) const noexcept {
+    assert(position <= text.size());
+    return static_cast<unsigned char>(text.data()[position]);
   }
+  // The character at the position, or `ahead` places after it.
+  [[nodiscard]] int peek(std::size_t ahead = 0) const noexcept { return char_at(at + ahead); }
 };
 
 // Whether the text starts with "-" (a sign is skipped). The loader puts a
@@ -325,19 +332,23 @@ template <numeral_kind kind>
 [[nodiscard]] std::optional<std::uint32_t> scan_numeral(scan_state& scan, std::uint32_t base) noexcept {
   assert(is_digit_of<kind>(scan.peek()));
   std::uint32_t magnitude = 0;
-  for (int ch = scan.peek();; ch = scan.peek()) {
-    if (is_digit_of<kind>(ch)) {
+  // A position of its own, so that the loop keeps it in a register; a
+  // failure refuses the whole read, so only success hands it back.
+  std::size_t at = scan.at;
+  for (;; ++at) {
+    const int ch = scan.char_at(at);
+    if (is_digit_of<kind>(ch)) [[likely]] {
       const std::uint32_t digit = digit_value<kind>(ch);
       // Every decimal digit is below 10, the base of a decimal numeral.
       if ((kind == numeral_kind::extended && digit >= base) || !accumulate_digit(magnitude, base, digit)) {
         return std::nullopt;
       }
     } else if (ch != '_') {
+      scan.at = at;
       return magnitude;
-    } else if (!scan_underscore<kind>(scan.peek(1))) {
+    } else if (!scan_underscore<kind>(scan.char_at(at + 1))) {
       return std::nullopt;
     }
-    ++scan.at;
   }
 }
 
