@@ -50,27 +50,27 @@ constexpr bool is_base_mark(int ch) noexcept { return ch == '#' || ch == ':'; }
 constexpr bool is_exponent_mark(int ch) noexcept { return ch == 'E' || ch == 'e'; }
 constexpr bool is_digit(int ch) noexcept { return ch >= '0' && ch <= '9'; }
 
-// 0..15 for an extended digit, 16 (no digit of any base) for anything else,
-// EOF included: one look-up per character of a numeral.
-constexpr std::array<std::uint8_t, 257> make_digit_values() {
-  std::array<std::uint8_t, 257> values{};
+// 0..15 for an extended digit, 16 (no digit of any base) for any other
+// character of the loaded text.
+constexpr std::array<std::uint8_t, 256> make_digit_values() {
+  std::array<std::uint8_t, 256> values{};
   values.fill(16);
-  for (int ch = 0; ch <= 255; ++ch) {
-    const auto at = static_cast<std::size_t>(ch) + 1;
-    if (is_digit(ch)) {
-      values[at] = static_cast<std::uint8_t>(ch - '0');
+  for (std::size_t ch = 0; ch < values.size(); ++ch) {
+    if (ch >= '0' && ch <= '9') {
+      values[ch] = static_cast<std::uint8_t>(ch - '0');
     } else if (ch >= 'A' && ch <= 'F') {
-      values[at] = static_cast<std::uint8_t>(ch - 'A' + 10);
+      values[ch] = static_cast<std::uint8_t>(ch - 'A' + 10);
     } else if (ch >= 'a' && ch <= 'f') {
-      values[at] = static_cast<std::uint8_t>(ch - 'a' + 10);
+      values[ch] = static_cast<std::uint8_t>(ch - 'a' + 10);
     }
   }
   return values;
 }
-constexpr std::array<std::uint8_t, 257> digit_values = make_digit_values();
+constexpr std::array<std::uint8_t, 256> digit_values = make_digit_values();
 
+// `ch` is a character of the loaded text, 0..255.
 constexpr std::uint32_t extended_digit_value(int ch) noexcept {
-  return digit_values[static_cast<unsigned>(ch) + 1U];
+  return digit_values[static_cast<unsigned char>(ch)];
 }
 
 // ---------------------------------------------------------------- loading
