@@ -1,11 +1,18 @@
-# Settings every target of the project shares: warnings, sanitizers, and
-# keeping the build machine's directories out of the binaries.
+# Settings every target of the project shares: warnings, asserts, sanitizers,
+# and keeping the build machine's directories out of the binaries.
 
 add_library(project_options INTERFACE)
 target_compile_options(project_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
   $<$<BOOL:${SEARCH_DRIVER_WERROR}>:-Werror>
   "-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=")
+
+# Asserts stay on in every build kind, the release program included: when an
+# invariant breaks, the program stops (abort, status 134 on Linux) rather than
+# print a wrong answer that users would take for the reference, and the test
+# suite checks exactly the code that ships. They cost about 5% of the reader's
+# instructions. -UNDEBUG comes after the -DNDEBUG of CMake's per-kind flags.
+target_compile_options(project_options INTERFACE -UNDEBUG)
 
 # The fuzz targets run under both sanitizers, so a fuzz build is a sanitizer
 # build through and through (which also keeps search_driver dynamically linked,

@@ -76,4 +76,31 @@ TEST(sequential_search, negative_bounds_raise_constraint_error_with_range_check_
   }
 }
 
+// Asserts are on in every build: a caller that breaks the view's contract
+// stops the program instead of reading a neighbour's memory.
+TEST(integer_array_death, size_that_disagrees_with_the_bounds_stops_the_program) {
+  const std::vector<std::int32_t> three{1, 2, 3};
+  struct view_case {
+    std::size_t size;
+    std::int32_t lower;
+    std::int32_t upper;
+  };
+  for (const view_case& v : {view_case{2, 1, 3}, view_case{3, 1, 2}, view_case{1, 1, 0}, view_case{1, 5, 2}}) {
+    SCOPED_TRACE(testing::Message() << v.size << " elements, bounds " << v.lower << ".." << v.upper);
+    EXPECT_DEATH(integer_array(std::span<const std::int32_t>(three).first(v.size), v.lower, v.upper),
+                 "Assertion");
+  }
+}
+
+TEST(integer_array_death, index_outside_the_bounds_stops_the_program) {
+  const std::vector<std::int32_t> three{1, 2, 3};
+  const integer_array list(three, 5, 7);
+  EXPECT_EQ(list[5], 1);
+  EXPECT_EQ(list[7], 3);
+  for (const std::int64_t index : {4, 8}) {
+    SCOPED_TRACE(testing::Message() << "index " << index);
+    EXPECT_DEATH(static_cast<void>(list[index]), "Assertion");
+  }
+}
+
 }  // namespace
