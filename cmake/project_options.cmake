@@ -10,9 +10,13 @@ target_compile_options(project_options INTERFACE
 # Asserts stay on in every build kind, the release program included: when an
 # invariant breaks, the program stops (abort, status 134 on Linux) rather than
 # print a wrong answer that users would take for the reference, and the test
-# suite checks exactly the code that ships. They cost about 5% of the reader's
-# instructions. -UNDEBUG comes after the -DNDEBUG of CMake's per-kind flags.
+# suite checks exactly the code that ships. The standard library's own checks
+# go with them: an index past the end of a std::array, span or string_view
+# stops the program too, where it would otherwise read or write a neighbour
+# unseen. Together they cost about 5% of the reader's instructions.
+# -UNDEBUG comes after the -DNDEBUG of CMake's per-kind flags.
 target_compile_options(project_options INTERFACE -UNDEBUG)
+target_compile_definitions(project_options INTERFACE _GLIBCXX_ASSERTIONS)
 
 # The fuzz targets run under both sanitizers, so a fuzz build is a sanitizer
 # build through and through (which also keeps search_driver dynamically linked,
