@@ -53,16 +53,13 @@ constexpr bool is_digit(int ch) noexcept { return ch >= '0' && ch <= '9'; }
 // 0..15 for an extended digit, 16 (no digit of any base) for any other
 // character of the loaded text.
 constexpr std::array<std::uint8_t, 256> make_digit_values() {
+  constexpr std::string_view upper = "0123456789ABCDEF";
+  constexpr std::string_view lower = "0123456789abcdef";
   std::array<std::uint8_t, 256> values{};
   values.fill(16);
-  for (std::size_t ch = 0; ch < values.size(); ++ch) {
-    if (ch >= '0' && ch <= '9') {
-      values[ch] = static_cast<std::uint8_t>(ch - '0');
-    } else if (ch >= 'A' && ch <= 'F') {
-      values[ch] = static_cast<std::uint8_t>(ch - 'A' + 10);
-    } else if (ch >= 'a' && ch <= 'f') {
-      values[ch] = static_cast<std::uint8_t>(ch - 'a' + 10);
-    }
+  for (std::uint8_t value = 0; value < 16; ++value) {
+    values[static_cast<unsigned char>(upper[value])] = value;
+    values[static_cast<unsigned char>(lower[value])] = value;
   }
   return values;
 }
