@@ -181,6 +181,7 @@ inline constexpr auto integer_cases = [] {
       {"abc\n", data_error, 0, "abc\n"},
       {"E5\n", data_error, 0, "E5\n"},
       {"#5\n", data_error, 0, "#5\n"},
+      {":5\n", data_error, 0, ":5\n"},
       {"5-\n", value, 5, "-\n"},
       {"12.5\n", value, 12, ".5\n"},
       {"1 2\n", value, 1, " 2\n"},
