@@ -225,9 +225,8 @@ void load_integer(text_file& file, literal_buffer& buffer) {
 //
 // Every failure refuses the whole read, and the loader has already decided
 // what is consumed, so the scan stops at the first one. Where a literal ends
-// before the text does (a base mark with no extended digit after it, an
-// exponent letter without digits), the scan leaves the rest for
-// check_end_of_field to refuse. A magnitude is refused as soon as it would
+// before the text does (a base mark with no extended digit after it), the
+// scan leaves the rest for check_end_of_field to refuse. A magnitude is refused as soon as it would
 // pass 4294967295; the limit below which a digit cannot make it pass is
 // looked up per base, not divided out per digit.
 
@@ -368,12 +367,11 @@ template <numeral_kind kind>
 }
 
 // The exponent from its letter at the position: "+" or no sign, then a
-// decimal numeral. Without such a numeral (an integer takes no negative
-// exponent) it is 0, and the position stays on the letter, which is then
-// left over. Fails on an underscore with no digit after it. Values past 99
-// are all the same to apply_exponent, so the exponent stops growing there.
+// decimal numeral. Fails without such a numeral (an integer takes no
+// negative exponent, and the loaded letter would be left over) and on an
+// underscore with no digit after it. Values past 99 are all the same to
+// apply_exponent, so the exponent stops growing there.
 [[nodiscard]] std::optional<std::uint32_t> scan_exponent(scan_state& scan) noexcept {
-  const std::size_t letter = scan.at;
   ++scan.at;
   if (scan.peek() == '+') {
     ++scan.at;
@@ -382,8 +380,7 @@ template <numeral_kind kind>
     // The loader puts nothing after the letter and a "+" but digits: here
     // the text has ended, or a "-" follows the letter.
     assert(scan.at_end() || scan.peek() == '-');
-    scan.at = letter;
-    return 0;
+    return std::nullopt;
   }
   std::uint32_t exponent = 0;
   for (;;) {
