@@ -70,9 +70,8 @@ void close(text_file& file) {
     }
   } unlink{file};
   check_open(file);
-  if (file.mode == file_mode::IN_FILE || file.mode == file_mode::INOUT_FILE) {
-    line_ends::give_back_held_cr(file);
-  }
+  // An output file's line-end state is always none: nothing to give back.
+  line_ends::give_back_held_cr(file);
   terminate_line(file);
 }
 
