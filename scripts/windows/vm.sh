@@ -126,10 +126,15 @@ boot_vm() {
     -virtfs "local,path=$build_dir,mount_tag=build,security_model=none,readonly=on"
   )
   # The console is the guest's serial port, here on standard output.
-  timeout 2400 "${qemu[@]}" -accel tcg,thread=multi -smp "$(nproc)" -cpu max -m 3072 \
+  # One processor: with two, a run of the program took 2 to 3 s instead of
+  # 0.5 whenever the host was busy, nearly all of it in the guest's kernel.
+  # tsc=reliable: TCG's time-stamp counters all come from one clock; without
+  # it the kernel falls back to the HPET, an emulated device read on every
+  # clock_gettime.
+  timeout 2400 "${qemu[@]}" -accel tcg -smp 1 -cpu max -m 3072 \
     -display none -monitor none -serial stdio -nic none -no-reboot \
     -kernel "$dir/vmlinuz" -initrd "$dir/initrd.img" \
-    -append "root=/dev/vda rw console=ttyS0 quiet panic=-1 init=$vm_boot_init" \
+    -append "root=/dev/vda rw console=ttyS0 quiet panic=-1 tsc=reliable init=$vm_boot_init" \
     -drive "file=$dir/root.img,format=raw,if=virtio" "${shares[@]}" "${@:3}" </dev/null \
     || fail "QEMU failed or was stopped (status $?)"
   local status
