@@ -179,8 +179,13 @@ run_suite_in_vm() {
   for file in vmlinuz initrd.img root.img "$vm_qemu_dir/usr/bin/qemu-system-x86_64"; do
     [[ -e $vm_root/$file ]] || fail "$vm_root lacks $file; remove the folder to make it anew"
   done
+  # Its libraries beside it are only those the machine lacked when it was
+  # unpacked.
   vm_qemu "$vm_root"
-  echo "test-windows: $("${qemu[@]}" --version | head -n 1) and the image in $vm_root, ready in $((SECONDS - start)) s"
+  local version
+  version=$("${qemu[@]}" --version 2>&1 | head -n 1) && [[ $version == QEMU* ]] \
+    || fail "the QEMU in $vm_root does not start ($version); remove the folder to make it anew"
+  echo "test-windows: $version and the image in $vm_root, ready in $((SECONDS - start)) s"
   start=$SECONDS
   local status=0
   boot_vm "$vm_root" suite -snapshot || status=$?
