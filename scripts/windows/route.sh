@@ -81,8 +81,9 @@ ASM
 
 # choose_route ARCH REQUESTED: REQUESTED is auto, wine32, wow64 or vm (only
 # the 32-bit program has a choice); a forced route the machine cannot take is
-# refused here, before any set-up. The vm route needs nothing of the CPU, so
-# it is taken only where neither of the others runs, or when forced.
+# refused here, before any set-up. The vm route needs no 32-bit mode of the
+# CPU, but it is the slowest: taken only where neither of the others runs, or
+# when forced.
 choose_route() {
   local arch=$1 requested=$2
   if [[ $arch == x86_64 ]]; then
