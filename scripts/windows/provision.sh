@@ -43,6 +43,10 @@ install_tools() {
     wine32) [[ -x $wine32_loader ]] || missing+=(wine wine32:i386) ;;
     wine64) [[ -x $wine64_loader ]] || missing+=(wine wine64) ;;
     wow64) command -v debootstrap >/dev/null || missing+=(debootstrap) ;;
+    vm)
+      command -v debootstrap >/dev/null || missing+=(debootstrap)
+      command -v mkfs.ext4 >/dev/null || missing+=(e2fsprogs)
+      ;;
   esac
   ((${#missing[@]})) || return 0
   if [[ " ${missing[*]} " == *:i386* ]]; then

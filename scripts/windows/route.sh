@@ -8,7 +8,11 @@
 #           Wine process, no i386 Linux program anywhere), from Debian
 #           unstable (see provision.sh). It still needs the CPU to run 32-bit
 #           code inside a 64-bit process.
-#   none    neither: the 32-bit program can be built and checked, not run.
+#   vm      neither: an emulated x86-64 PC whose own Linux runs the wine32
+#           route inside (see vm.sh). Slower, but the program meets the
+#           CPU's own faults there, as natively.
+#   none    a forced route this machine cannot take: the 32-bit program can
+#           be built and checked, not run.
 # The 64-bit stand-in always takes wine64.
 
 # The kernel is asked directly: a five-instruction static i386 program.
@@ -75,9 +79,11 @@ ASM
   ((status == 0))
 }
 
-# choose_route ARCH REQUESTED: REQUESTED is auto, wine32 or wow64 (only the
-# 32-bit program has a choice); a forced route the machine cannot take is
-# refused here, before any set-up.
+# choose_route ARCH REQUESTED: REQUESTED is auto, wine32, wow64 or vm (only
+# the 32-bit program has a choice); a forced route the machine cannot take is
+# refused here, before any set-up. The vm route needs no 32-bit mode of the
+# CPU, but it is the slowest: taken only where neither of the others runs, or
+# when forced.
 choose_route() {
   local arch=$1 requested=$2
   if [[ $arch == x86_64 ]]; then
@@ -91,7 +97,7 @@ choose_route() {
       elif runs_32bit_code_in_64bit_process; then
         route=wow64 reason="this kernel runs no i386 program, but 32-bit code inside a 64-bit process"
       else
-        route=none reason="this machine runs no 32-bit x86 code: no i386 program, and no 32-bit code inside a 64-bit process"
+        route=vm reason="this machine runs no 32-bit x86 code: no i386 program, and no 32-bit code inside a 64-bit process"
       fi
       ;;
     wine32)
@@ -108,6 +114,7 @@ choose_route() {
         route=none reason="this machine runs no 32-bit code inside a 64-bit process, which WoW64 needs"
       fi
       ;;
-    *) usage_error "WINDOWS_ROUTE is auto, wine32 or wow64" ;;
+    vm) route=vm reason="forced by WINDOWS_ROUTE" ;;
+    *) usage_error "WINDOWS_ROUTE is auto, wine32, wow64 or vm" ;;
   esac
 }
