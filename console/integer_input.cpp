@@ -226,9 +226,9 @@ void load_integer(text_file& file, literal_buffer& buffer) {
 // Every failure refuses the whole read, and the loader has already decided
 // what is consumed, so the scan stops at the first one. Where a literal ends
 // before the text does (a base mark with no extended digit after it), the
-// scan leaves the rest for check_end_of_field to refuse. A magnitude is refused as soon as it would
-// pass 4294967295; the limit below which a digit cannot make it pass is
-// looked up per base, not divided out per digit.
+// scan leaves the rest for check_end_of_field to refuse. A magnitude is
+// refused as soon as it would pass 4294967295; the limit below which a digit
+// cannot make it pass is looked up per base, not divided out per digit.
 
 // The largest magnitude that takes any digit of `base` without passing
 // 4294967295, per base: below it a digit costs no overflow test at all.
