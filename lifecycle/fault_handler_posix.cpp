@@ -26,17 +26,21 @@ alignas(16) std::array<std::byte, alternate_stack_size> alternate_stack;
 std::uintptr_t stack_high = 0;
 std::uintptr_t stack_low = 0;
 
+// An unlimited stack grows until it meets the next mapping below it, which
+// start-up cannot know; a reach of 1 GiB stands in for it, so that a wild
+// access far below (a null pointer's, say) is not taken for an overflow.
+// No address below stack_high wraps around, however large the limit.
 void record_stack_extent() noexcept {
   constexpr std::uintptr_t guard_gap = std::uintptr_t{1024} * 1024;
-  constexpr std::uintptr_t unlimited_stack = std::uintptr_t{1} << 30;
-  rlimit limit{};
-  std::uintptr_t size = unlimited_stack;
-  if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < size) {
-    size = static_cast<std::uintptr_t>(limit.rlim_cur);
-  }
+  constexpr rlim_t unlimited_stack = rlim_t{1} << 30;
   stack_high = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-  const std::uintptr_t reach = size + guard_gap;
-  stack_low = stack_high > reach ? stack_high - reach : 0;
+  rlimit limit{};
+  rlim_t size = unlimited_stack;
+  if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    size = limit.rlim_cur;
+  }
+  const std::uintptr_t lowest = size < stack_high ? stack_high - static_cast<std::uintptr_t>(size) : 0;
+  stack_low = lowest > guard_gap ? lowest - guard_gap : 0;
 }
 
 bool is_stack_exhaustion(const void* address) noexcept {

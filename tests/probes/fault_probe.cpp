@@ -3,13 +3,19 @@
 //
 //   fault_probe <fault> [prompt]
 //
-// <fault> is "null-write", "recursion" or "divide-by-zero". With "prompt", a
+// <fault> is "null-write", "recursion", "divide-by-zero" or "below-stack" (a
+// write far below the lowest address the stack may reach). With "prompt", a
 // question without a line end is written first through the console layer.
 // Where the CPU does not raise the fault at all, the probe says so and exits
 // with status 77 (a test skips that case) instead of trying.
 
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
+
+#if defined(__unix__)
+#include <sys/resource.h>
+#endif
 
 #include "console/text_output.h"
 #include "errors/error_kinds.h"
@@ -44,6 +50,47 @@ __attribute__((no_sanitize("integer-divide-by-zero"), noinline)) void divide_by_
   sink = numerator / denominator;
 }
 
+constexpr int not_raised_here = 77;
+
+// The limit of the stack and 64 MiB more below this frame: an address the
+// stack may never grow into. 0 where there is no such address to write to:
+// the stack is unlimited, or something is mapped there (the write would not
+// fault), or the platform has neither limits nor /proc/self/maps.
+std::uintptr_t below_the_stack() {
+#if defined(__unix__)
+  rlimit limit{};
+  if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+    return 0;
+  }
+  const auto frame = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  const std::uintmax_t distance = std::uintmax_t{limit.rlim_cur} + (std::uintmax_t{64} << 20U);
+  if (distance >= frame) {
+    return 0;
+  }
+  const std::uintptr_t target = frame - static_cast<std::uintptr_t>(distance);
+  std::FILE* maps = std::fopen("/proc/self/maps", "r");
+  if (maps == nullptr) {
+    return 0;
+  }
+  bool mapped = false;
+  std::uintmax_t low = 0;
+  std::uintmax_t high = 0;
+  while (std::fscanf(maps, "%jx-%jx", &low, &high) == 2) {
+    mapped = mapped || (target >= low && target < high);
+    for (int ch = std::getc(maps); ch != '\n' && ch != EOF; ch = std::getc(maps)) {
+    }
+  }
+  std::fclose(maps);
+  return mapped ? 0 : target;
+#else
+  return 0;
+#endif
+}
+
+__attribute__((no_sanitize("address"), noinline)) void write_to(std::uintptr_t address) {
+  *reinterpret_cast<volatile int*>(address) = 42;
+}
+
 // These CPUs give integer division by zero a defined result instead of a
 // trap; the probe is told so by the compiler, not by the division's outcome,
 // so that a division optimised away elsewhere still fails the test.
@@ -52,8 +99,6 @@ constexpr bool division_by_zero_traps = false;
 #else
 constexpr bool division_by_zero_traps = true;
 #endif
-
-constexpr int not_raised_here = 77;
 
 // Where a platform turns a fault into an error that propagates, it ends the
 // run the way it would end the program's: through main's handler.
@@ -68,6 +113,13 @@ int fault(std::string_view which) {
       return not_raised_here;
     }
     divide_by_zero();
+  } else if (which == "below-stack") {
+    const std::uintptr_t address = below_the_stack();
+    if (address == 0) {
+      std::fputs("fault_probe: no unmapped address below the stack's limit here\n", stderr);
+      return not_raised_here;
+    }
+    write_to(address);
   } else {
     std::fputs("fault_probe: unknown fault\n", stderr);
     return 2;
@@ -80,7 +132,7 @@ int fault(std::string_view which) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs("usage: fault_probe null-write|recursion|divide-by-zero [prompt]\n", stderr);
+    std::fputs("usage: fault_probe null-write|recursion|divide-by-zero|below-stack [prompt]\n", stderr);
     return 2;
   }
   try {

@@ -40,6 +40,18 @@ def run_merged(command, stdin_bytes=b""):
 
 
 @contextlib.contextmanager
+def stack_limit(limit):
+    """The children started within get this soft limit on their stack."""
+    import resource
+    soft, hard = resource.getrlimit(resource.RLIMIT_STACK)
+    resource.setrlimit(resource.RLIMIT_STACK, (limit, hard))
+    try:
+        yield
+    finally:
+        resource.setrlimit(resource.RLIMIT_STACK, (soft, hard))
+
+
+@contextlib.contextmanager
 def bounded_stack(limit=8 * 1024 * 1024):
     """Where the stack is unlimited, unbounded recursion would take gigabytes
     before it faults; the child inherits a usual limit instead."""
@@ -116,6 +128,8 @@ class FaultReport(unittest.TestCase):
         ("recursion", report(b"STORAGE_ERROR", b"stack overflow")),
         ("null-write", report(b"PROGRAM_ERROR", b"invalid memory access")),
         ("divide-by-zero", report(b"CONSTRAINT_ERROR", b"integer division by zero")),
+        # Below all the stack may grow through, a write is a wild one.
+        ("below-stack", report(b"PROGRAM_ERROR", b"invalid memory access")),
     ]
 
     def test_faults(self):
@@ -136,6 +150,31 @@ class FaultReport(unittest.TestCase):
             both, status = run_merged(harness.probe_command("fault_probe") + ["recursion", "prompt"])
         self.assertEqual(both, harness.lines(SEARCH_Q + "\n") + self.FAULTS[0][1])
         self.assertEqual(status, 1)
+
+    def fault_under_stack_limit(self, fault, limit):
+        import resource
+        hard = resource.getrlimit(resource.RLIMIT_STACK)[1]
+        if hard != resource.RLIM_INFINITY and (limit == resource.RLIM_INFINITY or hard < limit):
+            self.skipTest("the hard limit on the stack is lower")
+        with stack_limit(limit):
+            return harness.run(b"", command=harness.probe_command("fault_probe"), args=[fault])
+
+    @unittest.skipUnless(harness.TARGET == "linux", "stack limits are Linux's")
+    def test_null_write_with_an_unlimited_stack(self):
+        # The stack's reach then has no limit to go by; the write through
+        # null is still no overflow.
+        import resource
+        result = self.fault_under_stack_limit("null-write", resource.RLIM_INFINITY)
+        self.assertEqual(result.stderr, report(b"PROGRAM_ERROR", b"invalid memory access"))
+        self.assertEqual(result.status, 1)
+
+    @unittest.skipUnless(harness.TARGET == "linux", "stack limits are Linux's")
+    @unittest.skipIf(harness.EMULATOR, "an emulator gives the program a stack of its own size")
+    @unittest.skipIf(harness.has_launcher(), "a launcher gives the program a stack of its own size")
+    def test_recursion_under_a_stack_limit_above_1_gib(self):
+        result = self.fault_under_stack_limit("recursion", 1280 * 1024 * 1024)
+        self.assertEqual(result.stderr, report(b"STORAGE_ERROR", b"stack overflow"))
+        self.assertEqual(result.status, 1)
 
 
 if __name__ == "__main__":
