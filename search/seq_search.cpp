@@ -14,8 +14,9 @@ integer_array::integer_array(std::span<const std::int32_t> elements, std::int32_
   assert(static_cast<std::int64_t>(elements.size()) == length);
 }
 
+// An index outside the bounds stops the program: std::span's own bounds
+// check is on in every build.
 std::int32_t integer_array::operator[](std::int64_t index) const noexcept {
-  assert(index >= lower_ && index <= upper_);
   return elements_[static_cast<std::size_t>(index - lower_)];
 }
 

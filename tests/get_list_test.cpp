@@ -4,7 +4,7 @@
 
 namespace {
 
-// Asserts are on in every build: an index past the ten slots stops the
+// Bounds checks are on in every build: an index past the ten slots stops the
 // program instead of writing over whatever lies beside the list.
 TEST(list_type_death, index_outside_one_to_ten_stops_the_program) {
   driver::list_type list;
