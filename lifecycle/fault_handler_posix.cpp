@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -26,21 +27,23 @@ alignas(16) std::array<std::byte, alternate_stack_size> alternate_stack;
 std::uintptr_t stack_high = 0;
 std::uintptr_t stack_low = 0;
 
-// An unlimited stack grows until it meets the next mapping below it, which
-// start-up cannot know; a reach of 1 GiB stands in for it, so that a wild
-// access far below (a null pointer's, say) is not taken for an overflow.
-// No address below stack_high wraps around, however large the limit.
+// The stack reaches down to its limit, and a guard gap below that as a
+// margin. No limit (RLIM_INFINITY), or one past the stack's own address,
+// bounds nothing: the stack then grows until it meets the next mapping below,
+// which start-up cannot know. A reach of 1 GiB stands in for that (qemu, for
+// one, gives its guest a stack of fixed size then), so that a wild access far
+// below, a null pointer's say, is not taken for an overflow.
 void record_stack_extent() noexcept {
   constexpr std::uintptr_t guard_gap = std::uintptr_t{1024} * 1024;
-  constexpr rlim_t unlimited_stack = rlim_t{1} << 30;
+  constexpr std::uintptr_t unlimited_stack = std::uintptr_t{1} << 30;
   stack_high = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  std::uintptr_t size = std::min(unlimited_stack, stack_high);
   rlimit limit{};
-  rlim_t size = unlimited_stack;
-  if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-    size = limit.rlim_cur;
+  if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur < stack_high) {
+    size = static_cast<std::uintptr_t>(limit.rlim_cur);
   }
-  const std::uintptr_t lowest = size < stack_high ? stack_high - static_cast<std::uintptr_t>(size) : 0;
-  stack_low = lowest > guard_gap ? lowest - guard_gap : 0;
+  const std::uintptr_t lowest = stack_high - size;
+  stack_low = lowest - std::min(lowest, guard_gap);
 }
 
 bool is_stack_exhaustion(const void* address) noexcept {

@@ -160,12 +160,23 @@ class FaultReport(unittest.TestCase):
             return harness.run(b"", command=harness.probe_command("fault_probe"), args=[fault])
 
     @unittest.skipUnless(harness.TARGET == "linux", "stack limits are Linux's")
-    def test_null_write_with_an_unlimited_stack(self):
+    def test_null_write_with_no_bound_on_the_stack(self):
         # The stack's reach then has no limit to go by; the write through
         # null is still no overflow.
         import resource
-        result = self.fault_under_stack_limit("null-write", resource.RLIM_INFINITY)
-        self.assertEqual(result.stderr, report(b"PROGRAM_ERROR", b"invalid memory access"))
+        for limit in (resource.RLIM_INFINITY, 1 << 62):
+            with self.subTest(limit=limit):
+                result = self.fault_under_stack_limit("null-write", limit)
+                self.assertEqual(result.stderr, report(b"PROGRAM_ERROR", b"invalid memory access"))
+                self.assertEqual(result.status, 1)
+
+    @unittest.skipUnless(harness.TARGET == "linux", "stack limits are Linux's")
+    @unittest.skipUnless(harness.EMULATOR, "natively an unlimited stack grows until memory runs out")
+    def test_recursion_with_an_unlimited_stack_under_an_emulator(self):
+        # qemu gives its guest a stack of fixed size when there is no limit.
+        import resource
+        result = self.fault_under_stack_limit("recursion", resource.RLIM_INFINITY)
+        self.assertEqual(result.stderr, report(b"STORAGE_ERROR", b"stack overflow"))
         self.assertEqual(result.status, 1)
 
     @unittest.skipUnless(harness.TARGET == "linux", "stack limits are Linux's")
