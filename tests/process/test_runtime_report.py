@@ -164,7 +164,12 @@ class FaultReport(unittest.TestCase):
         # The stack's reach then has no limit to go by; the write through
         # null is still no overflow.
         import resource
-        for limit in (resource.RLIM_INFINITY, 1 << 62):
+        limits = [resource.RLIM_INFINITY]
+        if not harness.EMULATOR:
+            # A limit past any address: qemu's own threads take it for their
+            # stack size, and cannot start.
+            limits.append(1 << 62)
+        for limit in limits:
             with self.subTest(limit=limit):
                 result = self.fault_under_stack_limit("null-write", limit)
                 self.assertEqual(result.stderr, report(b"PROGRAM_ERROR", b"invalid memory access"))
