@@ -11,6 +11,8 @@
 //   end-of-input       the search question, then an integer read at end of input
 //   normal-end         a closing line, then the shutdown twice
 //   unfinished-line    text without a line end, the shutdown, the same again
+//   line-end-refused   text without a line end, then standard output turned
+//                      to /dev/full, so that the shutdown's line end fails
 
 #include <cstdio>
 #include <string>
@@ -22,6 +24,11 @@
 #include "errors/error_kinds.h"
 #include "lifecycle/runtime.h"
 #include "tests/support/text.h"
+
+#if defined(__unix__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -58,6 +65,18 @@ int run(std::string_view mode) {
     lifecycle::finalize_runtime();
     console::open_on_stream(console::standard_output, stdout, console::file_mode::OUT_FILE, true);
     console::put("again");
+    lifecycle::finalize_runtime();
+    return lifecycle::exit_status;
+  }
+  if (mode == "line-end-refused") {
+    console::put("unfinished");
+#if defined(__unix__)
+    const int full = open("/dev/full", O_WRONLY);
+    if (full < 0 || dup2(full, STDOUT_FILENO) < 0) {
+      std::perror("report_probe: /dev/full");
+      return 2;
+    }
+#endif
     lifecycle::finalize_runtime();
     return lifecycle::exit_status;
   }

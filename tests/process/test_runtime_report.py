@@ -118,6 +118,14 @@ class UncaughtErrorReport(unittest.TestCase):
         self.assertEqual(result.stderr, b"")
         self.assertEqual(result.status, 0)
 
+    @unittest.skipUnless(harness.TARGET == "linux", "needs /dev/full")
+    def test_shutdown_that_cannot_end_the_line_is_reported(self):
+        # The shutdown's own failure is the error that ends the run.
+        result = self.probe("line-end-refused")
+        self.assertEqual(result.stdout, b"unfinished")
+        self.assertRegex(result.stderr, harness.report_pattern("CONSOLE.DEVICE_ERROR"))
+        self.assertEqual(result.status, 1)
+
 
 # fault_probe's status where the CPU does not raise the fault asked for.
 FAULT_NOT_RAISED_HERE = 77
