@@ -34,8 +34,11 @@ if(SEARCH_DRIVER_SANITIZE)
   # program's own handler rather than AddressSanitizer's. That is the default
   # (allow_user_segv_handler), spelled out so that a developer's ASAN_OPTIONS
   # cannot change it; full stack traces make a UBSan finding easier to read.
+  # SEARCH_DRIVER_SANITIZED tells the process tests that the sanitizers' run
+  # time shares standard error.
   # tests/CMakeLists.txt gives every test this environment.
   set(sanitizer_test_environment
+    "SEARCH_DRIVER_SANITIZED=set:1"
     "ASAN_OPTIONS=string_append::allow_user_segv_handler=1"
     "UBSAN_OPTIONS=string_append::print_stacktrace=1")
 endif()

@@ -12,6 +12,9 @@ SEARCH_DRIVER_TIMEOUT (seconds, default 60) bounds each run and each wait for
 output; a slow launcher such as Wine may need more. The build hands over the
 program's own constants (build_constant).
 
+SEARCH_DRIVER_SANITIZED is 1 in a build with the sanitizers, whose run time
+may write warnings of its own to standard error.
+
 SEARCH_DRIVER_EMULATOR is a command put in front of the program and of every
 probe when they are built for another CPU, such as
 "qemu-aarch64-static -L /usr/aarch64-linux-gnu". Unlike a launcher, qemu's
@@ -32,6 +35,7 @@ LINE_END = os.environ.get("SEARCH_DRIVER_LINE_END", "\n").encode().decode("unico
 TARGET = os.environ.get("SEARCH_DRIVER_TARGET", "linux")
 DEFAULT_TIMEOUT = float(os.environ.get("SEARCH_DRIVER_TIMEOUT", "60"))
 EMULATOR = shlex.split(os.environ.get("SEARCH_DRIVER_EMULATOR", ""))
+SANITIZED = os.environ.get("SEARCH_DRIVER_SANITIZED") == "1"
 
 
 def program_command(name="SEARCH_DRIVER"):

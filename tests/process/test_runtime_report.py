@@ -160,6 +160,8 @@ class FaultReport(unittest.TestCase):
         self.assertEqual(status, 1)
 
     def fault_under_stack_limit(self, fault, limit):
+        if harness.SANITIZED:
+            self.skipTest("AddressSanitizer warns on standard error of a stack past 64 MiB")
         import resource
         hard = resource.getrlimit(resource.RLIMIT_STACK)[1]
         if hard != resource.RLIM_INFINITY and (limit == resource.RLIM_INFINITY or hard < limit):
