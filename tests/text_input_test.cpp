@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -261,6 +262,21 @@ TEST(text_input_get_line, leaves_the_positions_after_the_last_stored_one_alone) 
   std::vector<char> item(5, '#');
   EXPECT_EQ(console::get_line(input.file(), item), 2);
   EXPECT_EQ(std::string(item.begin(), item.end()), "ab###");
+}
+
+// The count get_line returns is 32-bit, so the largest buffer it takes holds
+// INT32_MAX characters. Reserved but never touched beyond the line read, the
+// buffer costs no memory.
+TEST(text_input_get_line, takes_a_buffer_of_int32_max_characters) {
+  const auto size = static_cast<std::size_t>(INT32_MAX);
+  void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (mapped == MAP_FAILED) {
+    GTEST_SKIP() << "no room for 2 GiB of address space here";
+  }
+  input_stream input(source::pipe, "ab\n");
+  EXPECT_EQ(console::get_line(input.file(), std::span<char>(static_cast<char*>(mapped), size)), 2);
+  EXPECT_EQ(std::string_view(static_cast<const char*>(mapped), 2), "ab");
+  munmap(mapped, size);
 }
 
 TEST(text_input_get_line, from_an_empty_buffer_reads_nothing_even_at_end_of_input) {

@@ -289,6 +289,47 @@ TEST(integer_output, widest_field_is_max_field) {
   EXPECT_EQ(out.file().col, console::max_field + 1U);
 }
 
+// Standard output never bounds its lines; a file that does keeps each field
+// on one line. Lines of 5 here: a field fits when it ends in column 5.
+struct bounded_line_case {
+  const char* name;
+  const char* before;  // written first
+  int width;           // of the integer 7's field
+  requests expected;
+  std::uint32_t line;  // afterwards
+  std::uint32_t col;   // afterwards
+  friend void PrintTo(const bounded_line_case& c, std::ostream* os) { *os << c.name; }
+};
+
+class bounded_line : public testing::TestWithParam<bounded_line_case> {};
+
+TEST_P(bounded_line, keeps_a_field_on_one_line) {
+  const bounded_line_case& c = GetParam();
+  recording_output out;
+  out.file().line_length = 5;
+  console::put(out.file(), c.before);
+  console::put(out.file(), 7, c.width);
+  EXPECT_EQ(out.recorder().requests(), c.expected);
+  EXPECT_EQ(out.file().line, c.line);
+  EXPECT_EQ(out.file().col, c.col);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    fields, bounded_line,
+    testing::Values(bounded_line_case{"as_long_as_the_line", "", 5, {"    7"}, 1, 6},
+                    bounded_line_case{"ending_in_the_last_column", "ab", 3, {"ab", "  7"}, 1, 6},
+                    bounded_line_case{"one_column_too_many", "abc", 3, {"abc", "\n", "  7"}, 2, 4}),
+    [](const testing::TestParamInfo<bounded_line_case>& param_info) { return std::string(param_info.param.name); });
+
+TEST(bounded_line, refuses_a_field_longer_than_the_line) {
+  recording_output out;
+  out.file().line_length = 5;
+  EXPECT_TRUE(message_starts_with(raised<console::LAYOUT_ERROR>([&] { console::put(out.file(), 7, 6); }),
+                                  output_tag));
+  EXPECT_TRUE(out.recorder().requests().empty());
+  EXPECT_EQ(out.file().col, 1U);
+}
+
 struct bad_field {
   int width;
   int base;
