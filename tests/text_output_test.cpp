@@ -220,10 +220,11 @@ TEST(default_file_forms, write_to_current_output) {
     console::put(7, 2);
     console::put(-1);
     console::new_line(2);
+    console::new_line();
     console::put_line("end");
   }
-  EXPECT_EQ(out.recorder().requests(), (requests{"Location: ", " 7", "         -1", "\n", "\n", "end\n"}));
-  EXPECT_EQ(out.file().line, 4U);
+  EXPECT_EQ(out.recorder().requests(), (requests{"Location: ", " 7", "         -1", "\n", "\n", "\n", "end\n"}));
+  EXPECT_EQ(out.file().line, 5U);
   EXPECT_EQ(out.file().col, 1U);
 }
 
