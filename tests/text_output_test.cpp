@@ -282,12 +282,16 @@ TEST(integer_output, default_width_holds_the_widest_image) {
   EXPECT_EQ(out.recorder().requests(), (requests{"         42", "-2147483648"}));
 }
 
+// Widths run 0..255, written out here: a test in terms of max_field would
+// move with it.
+constexpr int widest_field = 255;
+
 TEST(integer_output, widest_field_is_max_field) {
   recording_output out;
-  console::put(out.file(), INT32_MIN, console::max_field, 2);
+  console::put(out.file(), INT32_MIN, widest_field, 2);
   const std::string image = "-2#10000000000000000000000000000000#";
-  EXPECT_EQ(out.recorder().requests(), requests{std::string(console::max_field - image.size(), ' ') + image});
-  EXPECT_EQ(out.file().col, console::max_field + 1U);
+  EXPECT_EQ(out.recorder().requests(), requests{std::string(widest_field - image.size(), ' ') + image});
+  EXPECT_EQ(out.file().col, widest_field + 1U);
 }
 
 // Standard output never bounds its lines; a file that does keeps each field
@@ -353,7 +357,7 @@ TEST_P(integer_output_refuses, width_or_base_out_of_range) {
 }
 
 INSTANTIATE_TEST_SUITE_P(fields, integer_output_refuses,
-                         testing::Values(bad_field{-1, 10}, bad_field{console::max_field + 1, 10},
+                         testing::Values(bad_field{-1, 10}, bad_field{widest_field + 1, 10},
                                          bad_field{INT_MIN, 10}, bad_field{4, 1}, bad_field{4, 17},
                                          bad_field{4, 0}, bad_field{4, -10}));
 
