@@ -30,14 +30,15 @@ std::uintptr_t stack_low = 0;
 // The stack reaches down to its limit, and a guard gap below that as a
 // margin. No limit (RLIM_INFINITY), or one past the stack's own address,
 // bounds nothing: the stack then grows until it meets the next mapping below,
-// which start-up cannot know. A reach of 1 GiB stands in for that (qemu, for
-// one, gives its guest a stack of fixed size then), so that a wild access far
-// below, a null pointer's say, is not taken for an overflow.
+// which start-up cannot know. A reach of 1 GiB, and never more than half the
+// way down to address 0, stands in for that (qemu, for one, gives its guest a
+// stack of fixed size then, and may put it near 1 GiB), so that a wild access
+// far below, a null pointer's say, is not taken for an overflow.
 void record_stack_extent() noexcept {
   constexpr std::uintptr_t guard_gap = std::uintptr_t{1024} * 1024;
   constexpr std::uintptr_t unlimited_stack = std::uintptr_t{1} << 30;
   stack_high = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-  std::uintptr_t size = std::min(unlimited_stack, stack_high);
+  std::uintptr_t size = std::min(unlimited_stack, stack_high / 2);
   rlimit limit{};
   if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur < stack_high) {
     size = static_cast<std::uintptr_t>(limit.rlim_cur);
