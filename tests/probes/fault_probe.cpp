@@ -9,6 +9,8 @@
 // Where the CPU does not raise the fault at all, the probe says so and exits
 // with status 77 (a test skips that case) instead of trying.
 
+#include <array>
+#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -73,12 +75,12 @@ std::uintptr_t below_the_stack() {
     return 0;
   }
   bool mapped = false;
-  std::uintmax_t low = 0;
-  std::uintmax_t high = 0;
-  while (std::fscanf(maps, "%jx-%jx", &low, &high) == 2) {
+  std::array<char, 4096> line{};  // "low-high perms offset device inode path"
+  while (std::fgets(line.data(), static_cast<int>(line.size()), maps) != nullptr) {
+    char* dash = nullptr;
+    const std::uintmax_t low = std::strtoumax(line.data(), &dash, 16);
+    const std::uintmax_t high = *dash == '-' ? std::strtoumax(dash + 1, nullptr, 16) : 0;
     mapped = mapped || (target >= low && target < high);
-    for (int ch = std::getc(maps); ch != '\n' && ch != EOF; ch = std::getc(maps)) {
-    }
   }
   std::fclose(maps);
   return mapped ? 0 : target;
@@ -88,7 +90,8 @@ std::uintptr_t below_the_stack() {
 }
 
 __attribute__((no_sanitize("address"), noinline)) void write_to(std::uintptr_t address) {
-  *reinterpret_cast<volatile int*>(address) = 42;
+  // The write to a computed address is the probe's whole point.
+  *reinterpret_cast<volatile int*>(address) = 42;  // NOLINT(performance-no-int-to-ptr)
 }
 
 // These CPUs give integer division by zero a defined result instead of a
