@@ -1,6 +1,7 @@
 # Sourced by scripts/test-windows: the cross build through the preset of the
-# architecture, and the check that the program is a console program needing
-# no DLL of ours, only the system's own.
+# architecture, and the checks that the program is a console program needing
+# no DLL of ours, only the system's own, and that it carries the project's
+# version.
 
 build_and_check() { # build_and_check ARCH BUILD-DIR COMPILER
   local arch=$1 build_dir=$2 compiler=$3
@@ -14,4 +15,8 @@ build_and_check() { # build_and_check ARCH BUILD-DIR COMPILER
   if [[ $imports != "KERNEL32.dll msvcrt.dll " || $subsystem != 00000003 ]]; then
     fail "search_driver.exe should be a console program importing only KERNEL32.dll and msvcrt.dll"
   fi
+  local version
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
+  python3 scripts/windows/check_version.py "$build_dir/search_driver.exe" "$version" ||
+    fail "search_driver.exe does not carry the version $version"
 }
