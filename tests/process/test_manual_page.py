@@ -1,0 +1,400 @@
+"""The manual page, doc/search_driver.1.in, against the program.
+
+What the page shows a user is run here, so that the page cannot drift from
+the program. The module relies on this markup of the page source, which a
+comment at the top of the page repeats:
+
+- DESCRIPTION: every line of every literal display (.Bd -literal ... .Ed) is
+  a text of the dialogue, whole: one of the texts in texts.py, or the result
+  line or the range message with an example number in its field.
+- INTEGER SYNTAX: every row of every column list (.Bl -column) is either a
+  heading (".It Em ... Ta Em ...") or ".It Li ANSWER Ta VALUE", where VALUE
+  is the decimal value of ANSWER or a text that starts with "refused".
+- EXAMPLES: every literal display is a session.
+  - One that starts with "$ cat answers" shows the lines of the file of
+    answers, then "$ search_driver < answers" and what the terminal shows
+    after it: standard output, then, for a run cut short, the report from
+    standard error (an empty line and "raised KIND : PLACE"). It may end with
+    "$ echo $?" and the status, which is 0 when left out.
+  - One that starts with "$ search_driver" is a terminal session: what the
+    user types is set in bold (\\fB...\\fP) at the end of its line, and
+    everything else is what the program writes.
+- The limits that the page states in words are found by their phrases:
+  "at most N characters" (how much of a rejected line is thrown away) and
+  "literal of more than N characters" (the longest literal that is judged).
+
+The page source is read with a small un-escaper that knows only the roff
+escapes the page uses and fails on any other, so that nothing the page
+shows can pass through the test misread.
+"""
+
+import pathlib
+import re
+import unittest
+from dataclasses import dataclass
+
+import harness
+from harness import lines
+import texts
+from texts import BANNER, COUNT_Q, DATA_ERROR, ELEMENTS_Q, FOUND, NOT_FOUND, SEARCH_Q, ended
+
+PAGE = pathlib.Path(__file__).resolve().parents[2] / "doc" / "search_driver.1.in"
+
+# The roff escapes the page may use, and the text each stands for.
+ESCAPES = {
+    "\\-": "-",
+    "\\&": "",
+    "\\e": "\\",
+    "\\ ": " ",
+    "\\(aq": "'",
+    "\\(dq": '"',
+}
+BOLD, ROMAN = "\\fB", "\\fP"
+
+# What stands in place of the location tag of a report: the base name of a
+# source file, ":" and a line number.
+PLACE = re.compile(r"[\w.+-]+:[0-9]+")
+
+
+class PageError(Exception):
+    """The page source does not follow the markup this module reads."""
+
+
+def unescape(text, where, fonts=False):
+    """`text` with its escapes resolved. With `fonts`, returns a list of
+    (text, bold) pieces and accepts \\fB and \\fP; without, a string, and a
+    font escape is as unknown as any other."""
+    pieces = []
+    current = []
+    bold = False
+    at = 0
+    while at < len(text):
+        if text[at] != "\\":
+            current.append(text[at])
+            at += 1
+            continue
+        for escape, meaning in ESCAPES.items():
+            if text.startswith(escape, at):
+                current.append(meaning)
+                at += len(escape)
+                break
+        else:
+            font = next((f for f in (BOLD, ROMAN) if text.startswith(f, at)), None)
+            if not fonts or font is None:
+                raise PageError(f"{where}: unknown escape in {text!r}")
+            if (font == BOLD) == bold:
+                raise PageError(f"{where}: {font} where the font is already {'bold' if bold else 'roman'}")
+            pieces.append(("".join(current), bold))
+            current = []
+            bold = font == BOLD
+            at += len(font)
+    if bold:
+        raise PageError(f"{where}: bold is not ended on its line")
+    pieces.append(("".join(current), bold))
+    if not fonts:
+        return pieces[0][0]
+    return [piece for piece in pieces if piece[0]]
+
+
+def source_lines():
+    """The page's lines as (line number, text), comments left out and
+    continued lines joined."""
+    result = []
+    pending = None
+    for number, line in enumerate(PAGE.read_text(encoding="ascii").split("\n"), start=1):
+        if pending is not None:
+            line = pending[1] + line
+            number = pending[0]
+            pending = None
+        if line.startswith('.\\"'):
+            continue
+        trailing = len(line) - len(line.rstrip("\\"))
+        if trailing % 2:
+            pending = (number, line[:-1])
+            continue
+        result.append((number, line))
+    if pending is not None:
+        raise PageError(f"line {pending[0]}: continued past the end of the page")
+    return result
+
+
+def sections():
+    """{section name: [(line number, text), ...]} for every .Sh of the page."""
+    result = {}
+    current = None
+    for number, line in source_lines():
+        if line.startswith(".Sh "):
+            current = result.setdefault(unescape(line[4:], f"line {number}"), [])
+        elif current is not None:
+            current.append((number, line))
+    return result
+
+
+def displays(section_lines):
+    """The literal displays of a section: for each, the line number of its
+    .Bd and its lines as written in the source."""
+    result = []
+    inside = None
+    for number, line in section_lines:
+        if inside is None:
+            if re.match(r"\.Bd\s+-literal\b", line):
+                inside = (number, [])
+                result.append(inside)
+            continue
+        if line == ".Ed":
+            inside = None
+        elif line.startswith((".", "'")):
+            raise PageError(f"line {number}: a request or macro inside a literal display")
+        else:
+            inside[1].append((number, line))
+    if inside is not None:
+        raise PageError(f"line {inside[0]}: a literal display is not ended")
+    return result
+
+
+def column_rows(section_lines):
+    """The .It lines of the column lists of a section."""
+    rows = []
+    inside = False
+    for number, line in section_lines:
+        if re.match(r"\.Bl\s+-column\b", line):
+            inside = True
+        elif line == ".El":
+            inside = False
+        elif inside and line.startswith(".It"):
+            rows.append((number, line))
+    return rows
+
+
+def page_section(name):
+    found = sections()
+    if name not in found:
+        raise PageError(f"the page has no section {name}")
+    return found[name]
+
+
+def integer_examples():
+    """(answer, value or None for a refused answer, line number) of every row
+    of the integer syntax tables."""
+    examples = []
+    for number, row in column_rows(page_section("INTEGER SYNTAX")):
+        where = f"line {number}"
+        if re.fullmatch(r"\.It Em .* Ta Em .*", row):
+            continue
+        match = re.fullmatch(r"\.It Li (\S+) Ta (.+)", row)
+        if not match or '"' in row:
+            raise PageError(f"{where}: not a row of the form '.It Li ANSWER Ta VALUE': {row!r}")
+        answer = unescape(match[1], where)
+        value = unescape(match[2], where)
+        if re.fullmatch(r"-?[0-9]+", value):
+            examples.append((answer, int(value), number))
+        elif value.startswith("refused"):
+            examples.append((answer, None, number))
+        else:
+            raise PageError(f"{where}: the value is neither a decimal number nor a refusal: {value!r}")
+    return examples
+
+
+def split_template(make):
+    """The text before and after the field of a text that `make` builds
+    around a field, without its line end."""
+    before, after = make("\0").rstrip("\n").split("\0")
+    return before, after
+
+
+def dialogue_text_kind(line, where):
+    """Which text of the dialogue `line` quotes; PageError when it quotes
+    none of them exactly."""
+    fixed = {text.rstrip("\n"): text for text in (BANNER, COUNT_Q, ELEMENTS_Q, SEARCH_Q, DATA_ERROR,
+                                                  NOT_FOUND, texts.CLOSING)}
+    if line in fixed:
+        return fixed[line]
+    # (kind, the text around the field, the field's width, whether the number
+    # is one the program writes there)
+    numbered = [
+        ("the result line", split_template(lambda field: FOUND + field), 2, lambda n: 1 <= n <= 10),
+        ("the range message", split_template(texts.out_of_range), 4, lambda n: not 0 <= n <= 10),
+    ]
+    for kind, (before, after), width, possible in numbered:
+        if line.startswith(before) and line.endswith(after) and len(line) >= len(before) + len(after):
+            field = line[len(before): len(line) - len(after)]
+            if not re.fullmatch(r" *-?[0-9]+", field):
+                raise PageError(f"{where}: {kind} with {field!r} where the number stands: {line!r}")
+            number = int(field)
+            if field != f"{number:>{width}}":
+                raise PageError(f"{where}: {kind} with {number} not right-justified in {width} columns: {line!r}")
+            if not possible(number):
+                raise PageError(f"{where}: {kind} with {number}, which the program never writes there")
+            return kind
+    raise PageError(f"{where}: not a text the program writes: {line!r}")
+
+
+@dataclass
+class Session:
+    """A session of the EXAMPLES section: the answers, and what the program
+    must do with them."""
+
+    name: str
+    stdin: str
+    stdin_kind: str  # "file" for a file of answers, "pipe" for typed ones
+    stdout: str
+    report: tuple  # (kind, place) of the report on standard error, or None
+    status: int
+
+
+def file_session(start, rows):
+    """A session with a file of answers: "$ cat answers", the answers,
+    "$ search_driver < answers", what the terminal shows, and optionally
+    "$ echo $?" with the status."""
+    shown_lines = [unescape(line, f"line {number}") for number, line in rows]
+    where = f"the session at line {start}"
+    commands = [at for at, text in enumerate(shown_lines) if text.startswith("$ ")]
+    names = [shown_lines[at] for at in commands]
+    if names not in (["$ cat answers", "$ search_driver < answers"],
+                     ["$ cat answers", "$ search_driver < answers", "$ echo $?"]):
+        raise PageError(f"{where}: the commands {names} are not a session this test can run")
+    answers = shown_lines[1:commands[1]]
+    shown = shown_lines[commands[1] + 1: commands[2] if len(commands) > 2 else len(shown_lines)]
+    status = 0
+    if len(commands) > 2:
+        rest = shown_lines[commands[2] + 1:]
+        if len(rest) != 1 or not re.fullmatch(r"[0-9]+", rest[0]):
+            raise PageError(f"{where}: '$ echo $?' must be followed by the status alone")
+        status = int(rest[0])
+    report = None
+    if shown and shown[-1].startswith("raised "):
+        match = re.fullmatch(r"raised (\S+) : (\S+)", shown[-1])
+        if len(shown) < 2 or shown[-2] != "" or not match or not PLACE.fullmatch(match[2]):
+            raise PageError(f"{where}: a report is an empty line and 'raised KIND : PLACE'")
+        report = (match[1], match[2])
+        shown = shown[:-2]
+    return Session(where, "".join(answer + "\n" for answer in answers), "file",
+                   "".join(line + "\n" for line in shown), report, status)
+
+
+def terminal_session(start, rows):
+    """A session on a terminal: "$ search_driver", then what the terminal
+    shows, where what the user types is in bold at the end of its line."""
+    where = f"the session at line {start}"
+    typed = []
+    written = []
+    for number, line in rows[1:]:
+        pieces = unescape(line, f"line {number}", fonts=True)
+        bold = [text for text, is_bold in pieces if is_bold]
+        if bold:
+            if len(bold) > 1 or not pieces[-1][1]:
+                raise PageError(f"line {number}: typed text must be one bold piece at the end of its line")
+            # The line end after it is the echo of the user's Enter.
+            typed.append(bold[0] + "\n")
+            written.extend(text for text, is_bold in pieces[:-1])
+        else:
+            written.append("".join(text for text, _ in pieces) + "\n")
+    if not typed:
+        raise PageError(f"{where}: a terminal session with nothing typed")
+    return Session(where, "".join(typed), "pipe", "".join(written), None, 0)
+
+
+def example_sessions():
+    result = []
+    for start, rows in displays(page_section("EXAMPLES")):
+        first = unescape(rows[0][1], f"line {rows[0][0]}") if rows else ""
+        if first == "$ cat answers":
+            result.append(file_session(start, rows))
+        elif first == "$ search_driver":
+            result.append(terminal_session(start, rows))
+        else:
+            raise PageError(f"line {start}: an example display that is no session this test can run")
+    return result
+
+
+def prose():
+    """The page's words, for the limits it states: text lines and the
+    arguments of macro lines, unescaped and joined by blanks."""
+    words = []
+    for number, line in source_lines():
+        if line.startswith("."):
+            line = line.partition(" ")[2]
+        words.append(unescape(line, f"line {number}", fonts=True))
+    return " ".join(" ".join(text for text, _ in pieces) for pieces in words)
+
+
+def stated_limit(phrase):
+    """N of every "<phrase with N>" in the page's words; all must agree."""
+    found = {int(n) for n in re.findall(phrase, re.sub(r"\s+", " ", prose()))}
+    if len(found) != 1:
+        raise PageError(f"the page states {phrase!r} {len(found)} different ways: {sorted(found)}")
+    return found.pop()
+
+
+class ManualPageTest(unittest.TestCase):
+    def assert_normal_run(self, stdin, expected, kind="pipe"):
+        result = harness.run(stdin.encode("latin-1"), stdin_kind=kind)
+        self.assertEqual(result.stdout, lines(expected))
+        self.assertEqual(result.stderr, b"")
+        self.assertEqual(result.status, 0)
+
+    def test_the_quoted_texts_are_the_dialogues_own(self):
+        kinds = set()
+        for _, rows in displays(page_section("DESCRIPTION")):
+            for number, line in rows:
+                kinds.add(dialogue_text_kind(unescape(line, f"line {number}"), f"line {number}"))
+        every_text = {BANNER, COUNT_Q, ELEMENTS_Q, SEARCH_Q, DATA_ERROR, NOT_FOUND, texts.CLOSING,
+                      "the result line", "the range message"}
+        self.assertEqual(every_text - kinds, set(), "texts of the dialogue the page does not quote")
+
+    def test_every_integer_example_has_its_stated_value(self):
+        examples = integer_examples()
+        self.assertTrue(any(value is not None for _, value, _ in examples), "no accepted answer on the page")
+        self.assertTrue(any(value is None for _, value, _ in examples), "no refused answer on the page")
+        for answer, value, number in examples:
+            with self.subTest(answer, line=number):
+                if value is None:
+                    # Refused as the one element, then read again from the next line.
+                    self.assert_normal_run(f"1\n{answer}\n0\n0\n",
+                                           BANNER + COUNT_Q + ELEMENTS_Q + DATA_ERROR + SEARCH_Q
+                                           + ended(FOUND + " 1"))
+                else:
+                    # The one element; its value must be found, and nothing may
+                    # be left of its line for the search question to meet.
+                    self.assert_normal_run(f"1\n{answer}\n{value}\n",
+                                           BANNER + COUNT_Q + ELEMENTS_Q + SEARCH_Q + ended(FOUND + " 1"))
+
+    def test_every_example_session_runs_as_shown(self):
+        sessions = example_sessions()
+        self.assertTrue(any(s.stdin_kind == "file" for s in sessions), "no session with a file of answers")
+        for session in sessions:
+            with self.subTest(session.name):
+                result = harness.run(session.stdin.encode("latin-1"), stdin_kind=session.stdin_kind)
+                self.assertEqual(result.stdout, lines(session.stdout))
+                if session.report is None:
+                    self.assertEqual(result.stderr, b"")
+                else:
+                    self.assertRegex(result.stderr, harness.report_pattern(session.report[0]))
+                self.assertEqual(result.status, session.status)
+
+    def test_the_discard_limit_is_the_programs(self):
+        limit = stated_limit(r"at most ([0-9]+) characters")
+        self.assertEqual(limit, harness.build_constant("SEARCH_DRIVER_DISCARD_CAPACITY"))
+        after_rejection = COUNT_Q + ELEMENTS_Q + SEARCH_Q + ended(NOT_FOUND)
+        # All of a line that long is thrown away; one character more is read
+        # as the next answer, and rejected in its turn.
+        self.assert_normal_run("x" * limit + "\n0\n1\n", BANNER + COUNT_Q + DATA_ERROR + after_rejection)
+        self.assert_normal_run("x" * (limit + 1) + "\n0\n1\n",
+                               BANNER + COUNT_Q + DATA_ERROR + COUNT_Q + DATA_ERROR + after_rejection)
+
+    def test_the_longest_literal_is_the_programs(self):
+        longest = stated_limit(r"literal of more than ([0-9]+) characters")
+        # As long as that, the literal is judged by its value.
+        self.assert_normal_run("1\n42\n" + "0" * (longest - 2) + "42\n",
+                               BANNER + COUNT_Q + ELEMENTS_Q + SEARCH_Q + ended(FOUND + " 1"))
+        # One more is refused and taken to its end: with nothing after it, the
+        # discard of the rejected line meets the end of the input at once, and
+        # the run ends before the data message.
+        result = harness.run(("0\n" + "0" * (longest - 1) + "42").encode())
+        self.assertEqual(result.stdout, lines(BANNER + COUNT_Q + ELEMENTS_Q + SEARCH_Q + "\n"))
+        self.assertRegex(result.stderr, harness.report_pattern("CONSOLE.END_ERROR"))
+        self.assertEqual(result.status, 1)
+
+
+if __name__ == "__main__":
+    unittest.main()
