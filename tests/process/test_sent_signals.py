@@ -6,6 +6,9 @@ same signal sent by kill, sigqueue or tgkill while the program waits at a
 question must end it by the platform's default action, as any other signal
 does: the run ends by that signal, standard error stays empty, and standard
 output keeps the question without a line end added.
+
+The program installs no handler for an interrupt either: SIGINT, SIGTERM and
+SIGHUP end it in the same way.
 """
 
 import ctypes
@@ -53,8 +56,20 @@ def send_by_tgkill(pid, number):
     _checked(_libc().tgkill(pid, pid, number))
 
 
+INTERRUPTS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
+
+
 def without_core_dump():
     resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+
+def child_set_up():
+    """No core file, and the interrupts at their default action whatever this
+    process was started with (nohup ignores SIGHUP, a background job SIGINT),
+    so that only the program itself can change what they do."""
+    without_core_dump()
+    for number in INTERRUPTS:
+        signal.signal(number, signal.SIG_DFL)
 
 
 def wait_for(path, expected, deadline):
@@ -68,7 +83,7 @@ def wait_for(path, expected, deadline):
 
 
 @unittest.skipUnless(harness.TARGET == "linux", "signals are sent on Linux only")
-class SentFaultSignals(unittest.TestCase):
+class SentSignals(unittest.TestCase):
     def run_and_signal(self, number, send):
         """Starts the program, answers the count with 0, sends `number` by
         `send` while it waits at the search question, and returns the status
@@ -78,7 +93,7 @@ class SentFaultSignals(unittest.TestCase):
             err_path = os.path.join(directory, "err")
             with open(out_path, "wb") as out, open(err_path, "wb") as err:
                 process = subprocess.Popen(harness.program_command(), stdin=subprocess.PIPE, stdout=out,
-                                           stderr=err, preexec_fn=without_core_dump)
+                                           stderr=err, preexec_fn=child_set_up)
             try:
                 process.stdin.write(b"0\n")
                 process.stdin.flush()
@@ -102,6 +117,14 @@ class SentFaultSignals(unittest.TestCase):
                     self.assertEqual(status, -number)
                     self.assertEqual(harness.without_emulator_line(stderr, number), b"")
                     self.assertEqual(stdout, QUESTIONS)
+
+    def test_an_interrupt_takes_the_default_action(self):
+        for number in INTERRUPTS:
+            with self.subTest(signal=number.name):
+                status, stdout, stderr = self.run_and_signal(number, send_by_kill)
+                self.assertEqual(status, -number)
+                self.assertEqual(harness.without_emulator_line(stderr, number), b"")
+                self.assertEqual(stdout, QUESTIONS)
 
 
 if __name__ == "__main__":
