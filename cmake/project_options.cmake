@@ -61,7 +61,8 @@ endfunction()
 
 # The shipped program is stripped, and what the build tested is what ships, so
 # every build that can ship strips it after linking. Its debug information goes
-# to <program>.debug beside it, which gdb finds through the debug link.
+# to <program>.debug beside it, which gdb finds through the debug link; the
+# compiler's version notes (.comment) go with it.
 # objcopy stamps a PE file it writes with the time of day, or with
 # SOURCE_DATE_EPOCH when that is set: 0 keeps the .exe's time stamp what the
 # linker left (--no-insert-timestamp), whenever it is built.
@@ -72,7 +73,7 @@ function(split_debug_info target)
   set(objcopy ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_OBJCOPY})
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${objcopy} --only-keep-debug $<TARGET_FILE:${target}> $<TARGET_FILE:${target}>.debug
-    COMMAND ${objcopy} --strip-all --add-gnu-debuglink=$<TARGET_FILE_NAME:${target}>.debug
+    COMMAND ${objcopy} --strip-all --remove-section=.comment --add-gnu-debuglink=$<TARGET_FILE_NAME:${target}>.debug
             $<TARGET_FILE:${target}>
     WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
     VERBATIM)
