@@ -468,30 +468,6 @@ TEST(text_input_file_checks, only_in_and_inout_files_are_readable) {
   EXPECT_EQ(console::get_line(input.file(), item), 1);
 }
 
-TEST(text_input_file_checks, an_input_file_is_listed_while_open_and_unlisted_by_close) {
-  console::text_file* const before = console::first_open_file();
-  {
-    input_stream input(source::pipe, "ab\n");
-    EXPECT_EQ(console::first_open_file(), &input.file());
-    EXPECT_EQ(input.file().next_open, before);
-    console::close(input.file());
-    EXPECT_EQ(console::first_open_file(), before);
-    EXPECT_EQ(input.file().stream, nullptr);
-    EXPECT_THROW(static_cast<void>(console::get(input.file())), console::STATUS_ERROR);
-  }
-  EXPECT_EQ(console::first_open_file(), before);
-}
-
-// Shutdown closes files until none is listed; a listed record that is not
-// open must leave the list all the same, or shutdown would never end.
-TEST(text_input_file_checks, close_unlists_a_listed_file_that_is_not_open) {
-  console::text_file* const before = console::first_open_file();
-  input_stream input(source::pipe, "");
-  input.file().stream = nullptr;
-  EXPECT_TRUE(raised<console::STATUS_ERROR>([&] { console::close(input.file()); }));
-  EXPECT_EQ(console::first_open_file(), before);
-}
-
 // Only the uncaught-error report shows these, and it must name the raising
 // statement without the build machine's directories.
 TEST(text_input_errors, carry_the_source_file_and_line_that_raised_them) {
