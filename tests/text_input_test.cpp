@@ -39,7 +39,7 @@ using test_support::unread_parts;
 
 // get_line's buffer here: larger than the buffer the C library reads a pipe
 // or a file with, so that a line stored whole spans refills of that buffer.
-constexpr std::size_t line_buffer_size = 3 * BUFSIZ;
+constexpr std::size_t line_buffer_size = std::size_t{3} * BUFSIZ;
 
 // ---------------------------------------------------------------- getc, ungetc
 
