@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -26,8 +27,6 @@ namespace console {
 
 namespace {
 
-constexpr std::uint32_t max_magnitude = 4294967295U;
-
 struct literal_buffer {
   // text[0, length) is the loaded text. The scan puts a NUL after it
   // (terminated), so that it can look at the next character without testing
@@ -43,8 +42,10 @@ struct literal_buffer {
   }
 };
 
-// The characters that shape a literal. The loader takes them by these tests
-// and the scanner finds the parts of the text by the same ones.
+// The characters that shape a literal. The scanner finds the parts of the
+// text by these tests; the loader takes the characters of a numeral by the
+// classes of line_ends::class_table, which must agree with them (checked
+// below, with the digit tests).
 constexpr bool is_sign(int ch) noexcept { return ch == '+' || ch == '-'; }
 constexpr bool is_base_mark(int ch) noexcept { return ch == '#' || ch == ':'; }
 constexpr bool is_exponent_mark(int ch) noexcept { return ch == 'E' || ch == 'e'; }
@@ -226,34 +227,50 @@ void load_integer(text_file& file, literal_buffer& buffer) {
 // Every failure refuses the whole read, and the loader has already decided
 // what is consumed, so the scan stops at the first one. Where a literal ends
 // before the text does (a base mark with no extended digit after it), the
-// scan leaves the rest for check_end_of_field to refuse. A magnitude is
-// refused as soon as it would pass 4294967295; the limit below which a digit
-// cannot make it pass is looked up per base, not divided out per digit.
+// scan leaves the rest for check_end_of_field to refuse.
+//
+// A magnitude is refused as soon as any next digit, even 0, would take it
+// past 2147483648, the largest magnitude of a value: magnitudes never fall as
+// digits and the exponent are applied, so such a read would be refused in
+// the end all the same. (The one numeral whose magnitude is not the value's,
+// the base before a based part, is refused anyway past 16.) So a magnitude
+// never needs more than 32 bits, and the test for each digit is one
+// comparison with a limit looked up per base, not divided out per digit.
+constexpr std::uint32_t max_value_magnitude = std::uint32_t{1} << 31;
+static_assert(max_value_magnitude - 1 == std::uint32_t{INT32_MAX});
 
-// The largest magnitude that takes any digit of `base` without passing
-// 4294967295, per base: below it a digit costs no overflow test at all.
-constexpr std::array<std::uint32_t, 17> make_max_for_any_digit() {
+// The largest magnitude that may take a digit of `base`, per base.
+constexpr std::array<std::uint32_t, 17> make_max_for_a_digit() {
   std::array<std::uint32_t, 17> limits{};
   for (std::uint32_t base = 2; base <= 16; ++base) {
-    limits[base] = (max_magnitude - (base - 1)) / base;
+    limits[base] = max_value_magnitude / base;
   }
   return limits;
 }
-constexpr std::array<std::uint32_t, 17> max_for_any_digit = make_max_for_any_digit();
+constexpr std::array<std::uint32_t, 17> max_for_a_digit = make_max_for_a_digit();
 
-// magnitude := base * magnitude + digit; false when that passes 4294967295.
+// What the limits promise, which fixes each one: a magnitude at its base's
+// limit may still lead to a value, one past it cannot (so refusing it at once
+// changes no answer), and one at the limit takes any digit within 32 bits.
+static_assert([] {
+  for (std::uint64_t base = 2; base <= 16; ++base) {
+    const std::uint64_t limit = max_for_a_digit[base];
+    if (limit * base > max_value_magnitude || (limit + 1) * base <= max_value_magnitude ||
+        limit * base + (base - 1) > std::numeric_limits<std::uint32_t>::max()) {
+      return false;
+    }
+  }
+  return true;
+}());
+
+// magnitude := base * magnitude + digit; false when the read is to be refused
+// because the value cannot fit.
 [[nodiscard]] constexpr bool accumulate_digit(std::uint32_t& magnitude, std::uint32_t base,
                                               std::uint32_t digit) noexcept {
-  if (magnitude <= max_for_any_digit[base]) [[likely]] {
-    magnitude = magnitude * base + digit;
-    return true;
-  }
-  // Near the limit, rarely: the exact product, which 64 bits hold.
-  const std::uint64_t next = std::uint64_t{magnitude} * base + digit;
-  if (next > max_magnitude) {
+  if (magnitude > max_for_a_digit[base]) [[unlikely]] {
     return false;
   }
-  magnitude = static_cast<std::uint32_t>(next);
+  magnitude = magnitude * base + digit;
   return true;
 }
 
@@ -309,21 +326,34 @@ template <numeral_kind kind>
 
 template <numeral_kind kind>
 [[nodiscard]] constexpr bool is_digit_of(int ch) noexcept {
-  return digit_value<kind>(ch) < static_cast<std::uint32_t>(kind);
+  if constexpr (kind == numeral_kind::decimal) {
+    return is_digit(ch);
+  } else {
+    return digit_value<kind>(ch) < static_cast<std::uint32_t>(kind);
+  }
 }
 
-// Whether `next`, the character after an underscore, is a digit of the
-// numeral's kind, as every underscore of a numeral needs.
-template <numeral_kind kind>
-[[nodiscard]] constexpr bool scan_underscore(int next) noexcept {
-  return is_digit_of<kind>(next);
-}
+// The loader and the scanner see the same digits and underscores in every
+// character, or the scanner would be handed text it cannot judge.
+static_assert([] {
+  namespace classes = line_ends::char_class;
+  for (int ch = 0; ch <= 255; ++ch) {
+    const std::uint8_t found = line_ends::classes_of(ch);
+    if (is_digit(ch) != ((found & classes::digit) != 0) ||
+        is_digit_of<numeral_kind::extended>(ch) != ((found & (classes::digit | classes::extended_letter)) != 0) ||
+        (ch == '_') != ((found & classes::underscore) != 0) ||
+        (digit_value<numeral_kind::decimal>(ch) < 10) != is_digit(ch)) {
+      return false;
+    }
+  }
+  return true;
+}());
 
 // A numeral of `kind` in `base` at the position, which the loader guarantees
 // starts with a digit of that kind: its digits with their single
 // underscores, up to the first other character. Fails on an underscore with
-// no digit after it, a digit not below the base, and a value past
-// 4294967295. A template, so that a decimal numeral's base is a constant.
+// no digit after it, a digit not below the base, and a magnitude that no
+// value can have. A template, so that a decimal numeral's base is a constant.
 template <numeral_kind kind>
 [[nodiscard]] std::optional<std::uint32_t> scan_numeral(scan_state& scan, std::uint32_t base) noexcept {
   assert(is_digit_of<kind>(scan.peek()));
@@ -342,7 +372,7 @@ template <numeral_kind kind>
     } else if (ch != '_') {
       scan.at = at;
       return magnitude;
-    } else if (!scan_underscore<kind>(scan.char_at(at + 1))) {
+    } else if (!is_digit_of<kind>(scan.char_at(at + 1))) {  // an underscore needs a digit after it
       return std::nullopt;
     }
   }
@@ -388,7 +418,7 @@ template <numeral_kind kind>
     ++scan.at;
     if (scan.peek() == '_') {
       ++scan.at;
-      if (!scan_underscore<numeral_kind::decimal>(scan.peek())) {
+      if (!is_digit(scan.peek())) {  // an underscore needs a digit after it
         return std::nullopt;
       }
     } else if (scan.at_end()) {
@@ -399,8 +429,9 @@ template <numeral_kind kind>
   }
 }
 
-// magnitude * base^exponent by repeated multiplication; false when a step
-// passes 4294967295, which any magnitude but 0 does within 32 steps.
+// magnitude * base^exponent by repeated multiplication; false when the
+// magnitude grows past any value's, which any magnitude but 0 does within 32
+// steps.
 [[nodiscard]] bool apply_exponent(std::uint32_t& magnitude, std::uint32_t base,
                                   std::uint32_t exponent) noexcept {
   for (std::uint32_t step = 0; step < exponent && magnitude != 0; ++step) {
@@ -444,11 +475,11 @@ template <numeral_kind kind>
   if (!magnitude) {
     return std::nullopt;
   }
-  if (*magnitude <= 2147483647U) {
+  if (*magnitude < max_value_magnitude) {
     const auto value = static_cast<std::int32_t>(*magnitude);
     return *negative ? -value : value;
   }
-  if (*negative && *magnitude == 2147483648U) {
+  if (*negative && *magnitude == max_value_magnitude) {
     return INT32_MIN;
   }
   return std::nullopt;

@@ -81,9 +81,9 @@ void give_back_held_cr(text_file& file) noexcept {
     const bool cr_passed =
         file.line_ends == line_end_state::cr_held || file.line_ends == line_end_state::crlf_in_stream;
     // Should the stream refuse, the next reader of the file starts after the
-    // CR; the run itself has nothing more to read.
-    if (cr_passed && file.is_regular_file && platform::step_back(file.stream)) {
-      file.line_ends = line_end_state::none;
+    // CR; the run itself has nothing more to read, so the state stays.
+    if (cr_passed && file.is_regular_file) {
+      platform::step_back(file.stream);
     }
   }
 }

@@ -52,7 +52,6 @@ void ungetc_after_look_ahead(int ch, text_file& file);
 // and tabs, say). A lone CR counts as ordinary.
 namespace char_class {
 inline constexpr std::uint8_t ordinary = 1U << 0U;         // any character but a line end
-inline constexpr std::uint8_t line_end = 1U << 6U;         // LF, or CR LF read as one LF
 inline constexpr std::uint8_t blank = 1U << 1U;            // space, horizontal tab
 inline constexpr std::uint8_t digit = 1U << 2U;            // 0-9
 inline constexpr std::uint8_t extended_letter = 1U << 3U;  // A-F, a-f
@@ -60,6 +59,7 @@ inline constexpr std::uint8_t underscore = 1U << 4U;
 // Not to be handed on as read from the stream: a CR that may be the first
 // half of a line end, and the end of input (which may be a failed read).
 inline constexpr std::uint8_t needs_full_read = 1U << 5U;
+inline constexpr std::uint8_t line_end = 1U << 6U;  // LF, or CR LF read as one LF
 }  // namespace char_class
 
 [[nodiscard]] consteval std::array<std::uint8_t, 257> make_class_table() {

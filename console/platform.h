@@ -33,8 +33,9 @@ inline constexpr bool c_library_translates_line_ends = false;
 [[nodiscard]] bool read_failed(std::FILE* stream) noexcept;
 [[nodiscard]] int unread_char(int ch, std::FILE* stream) noexcept;
 // Moves a readable stream's position back by one character, dropping what it
-// holds as pushed back; false when the stream cannot seek.
-[[nodiscard]] bool step_back(std::FILE* stream) noexcept;
+// holds as pushed back. A stream that cannot seek stays where it is: only the
+// next reader of the file would notice, and nothing can be done for it.
+void step_back(std::FILE* stream) noexcept;
 [[nodiscard]] int write_char(int ch, std::FILE* stream) noexcept;
 [[nodiscard]] std::size_t write_block(const char* bytes, std::size_t length, std::FILE* stream) noexcept;
 void make_unbuffered(std::FILE* stream) noexcept;

@@ -16,7 +16,7 @@ bool read_failed(std::FILE* stream) noexcept { return ferror_unlocked(stream) !=
 
 int unread_char(int ch, std::FILE* stream) noexcept { return std::ungetc(ch, stream); }
 
-bool step_back(std::FILE* stream) noexcept { return std::fseek(stream, -1, SEEK_CUR) == 0; }
+void step_back(std::FILE* stream) noexcept { static_cast<void>(std::fseek(stream, -1, SEEK_CUR)); }
 
 int write_char(int ch, std::FILE* stream) noexcept { return putc_unlocked(ch, stream); }
 

@@ -8,7 +8,7 @@
 
 namespace console {
 
-enum class file_mode : std::uint8_t { IN_FILE = 0, INOUT_FILE = 1, OUT_FILE = 2, APPEND_FILE = 3 };
+enum class file_mode : std::uint8_t { IN_FILE, INOUT_FILE, OUT_FILE, APPEND_FILE };
 
 // The state of the layer's own CR LF translation. Its meaning, its invariant
 // and the only code that touches it are in console/line_ends.h.

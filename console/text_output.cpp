@@ -12,7 +12,6 @@ namespace console {
 
 namespace {
 
-constexpr std::size_t long_line = 512;
 constexpr std::size_t image_capacity = max_field;
 
 // The digits of `magnitude` in `base`, most significant first; returns how
@@ -127,11 +126,11 @@ void put(std::string_view item) { put(*current_output, item); }
 
 void put_line(text_file& file, std::string_view item) {
   check_writable(file);
-  if (item.size() > long_line) {
-    write_buf(file, item.data(), item.size() - long_line);
-    item.remove_prefix(item.size() - long_line);
+  if (item.size() > put_line_block) {
+    write_buf(file, item.data(), item.size() - put_line_block);
+    item.remove_prefix(item.size() - put_line_block);
   }
-  std::array<char, long_line + 1> block;
+  std::array<char, put_line_block + 1> block;
   std::copy(item.begin(), item.end(), block.begin());
   block[item.size()] = '\n';
   ++file.line;

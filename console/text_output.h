@@ -19,6 +19,8 @@ namespace console {
 inline constexpr int default_base = 10;
 inline constexpr int default_width = 11;  // the widest 32-bit image, -2147483648
 inline constexpr int max_field = 255;     // widths run 0..max_field
+// put_line writes at most this many characters of its item with the line feed.
+inline constexpr std::size_t put_line_block = 512;
 
 // One character to the stream. Raises DEVICE_ERROR when refused.
 void putc(int ch, text_file& file);
@@ -36,9 +38,9 @@ void make_unbuffered(text_file& file) noexcept;
 void put(text_file& file, std::string_view item);
 void put(std::string_view item);
 
-// `item` and one line feed in one write_buf; an item of more than 512
-// characters goes as two writes, the leading part and then the last 512 with
-// the line feed. `line` += 1, `col` := 1.
+// `item` and one line feed in one write_buf; an item of more than
+// put_line_block characters goes as two writes, the leading part and then the
+// last put_line_block with the line feed. `line` += 1, `col` := 1.
 void put_line(text_file& file, std::string_view item);
 void put_line(std::string_view item);
 

@@ -11,8 +11,8 @@
 namespace lifecycle {
 
 // Writes `text` character by character to the C library's standard error
-// stream, leaving out carriage returns; standard_error's counters stay as
-// they are. The report of an error that propagated.
+// stream; standard_error's counters stay as they are. The report of an error
+// that propagated. Both reports leave out carriage returns.
 void to_stderr(std::string_view text) noexcept;
 
 // Writes `text` straight to the descriptor under `stream`, bypassing the C

@@ -32,14 +32,25 @@ bool begin_shutdown() noexcept {
   return true;
 }
 
+// The report leaves out every carriage return that a name or a message may
+// hold, whichever way it is written.
+template <typename Emit>
+void emit_without_cr(std::string_view text, Emit emit) noexcept {
+  while (!text.empty()) {
+    const std::size_t cr = text.find('\r');
+    emit(text.substr(0, cr));
+    text.remove_prefix(cr == std::string_view::npos ? text.size() : cr + 1);
+  }
+}
+
 template <typename Emit>
 void write_report(const errors::error& error, Emit emit) noexcept {
   emit("\n");
   emit("raised ");
-  emit(error.full_name());
+  emit_without_cr(error.full_name(), emit);
   if (!error.message().empty()) {
     emit(" : ");
-    emit(error.message());
+    emit_without_cr(error.message(), emit);
   }
   emit("\n");
 }
@@ -87,11 +98,9 @@ void last_chance_handler(const errors::error& error) noexcept {
 
 void to_stderr(std::string_view text) noexcept {
   for (const char ch : text) {
-    if (ch != '\r') {
-      // Standard error is the last place to report to; should it refuse the
-      // report, the exit status still says the run failed.
-      static_cast<void>(std::fputc(ch, stderr));
-    }
+    // Standard error is the last place to report to; should it refuse the
+    // report, the exit status still says the run failed.
+    static_cast<void>(std::fputc(ch, stderr));
   }
 }
 
@@ -104,13 +113,7 @@ void report_fault(const errors::error& fault, raw_writer write) noexcept {
       }
     }
   }
-  write_report(fault, [write](std::string_view text) {
-    while (!text.empty()) {
-      const std::size_t kept = text.find('\r');
-      write(stderr, text.substr(0, kept));
-      text.remove_prefix(kept == std::string_view::npos ? text.size() : kept + 1);
-    }
-  });
+  write_report(fault, [write](std::string_view text) { write(stderr, text); });
   std::_Exit(1);
 }
 

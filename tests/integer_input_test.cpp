@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -15,7 +16,6 @@
 #include "console/io_errors.h"
 #include "console/text_file.h"
 #include "console/text_input.h"
-#include "driver/rejected_answer.h"
 #include "tests/support/current_file.h"
 #include "tests/support/error_check.h"
 #include "tests/support/input_stream.h"
@@ -40,6 +40,10 @@ using test_support::rest;
 using test_support::source;
 
 constexpr integer_read end_error{integer_outcome::end_error, 0};
+
+// The table's literals around the reader's buffer take their lengths from
+// literal_capacity.
+static_assert(console::literal_capacity == 255, "a read judges a literal of up to 255 characters");
 
 struct table_row {
   integer_case c;
@@ -192,7 +196,7 @@ TEST(integer_input, after_a_refused_literal_the_rest_of_its_line_can_be_discarde
   input_stream input(source::pipe, "12easy 5\n7\n");
   console::text_file& file = input.file();
   EXPECT_THROW(static_cast<void>(console::get_int(file)), console::DATA_ERROR);
-  driver::discard_buffer item{};
+  std::array<char, 16> item{};
   const std::int32_t last = console::get_line(file, item);
   EXPECT_EQ(std::string(item.data(), static_cast<std::size_t>(last)), "asy 5");
   EXPECT_EQ(console::get_int(file), 7);

@@ -3,90 +3,92 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "console/integer_input.h"
 #include "console/io_errors.h"
 #include "console/text_file.h"
 #include "console/text_input.h"
+#include "tests/support/byte_stream.h"
 #include "tests/support/error_check.h"
 #include "tests/support/input_stream.h"
 #include "tests/support/integer_read.h"
 
 namespace {
 
+using test_support::after_chunks;
+using test_support::chunked_stream;
 using test_support::input_stream;
 using test_support::integer_outcome;
 using test_support::raised;
 using test_support::source;
+using test_support::stream_in_chunks;
 using test_support::try_read_integer;
 
-// Input that arrives the way a terminal delivers it: each read of the stream
-// takes one chunk, and an empty chunk is a read that returns 0, the end of
-// input a user types. Typing may go on after that, so a reader that asks the
-// device again after the end of input gets more.
-class typed_input {
- public:
-  explicit typed_input(std::vector<std::string> chunks) : state_(std::make_unique<state>()) {
-    state_->chunks = std::move(chunks);
-    cookie_io_functions_t functions{};
-    functions.read = &typed_input::read;
-    stream_ = ::fopencookie(state_.get(), "r", functions);
-    if (stream_ == nullptr) {
-      throw std::system_error(errno, std::generic_category(), "fopencookie");
-    }
-    console::open_on_stream(file_, stream_, console::file_mode::IN_FILE, false);
-  }
-  ~typed_input() {
-    file_.stream = stream_;
-    console::close(file_);
-    static_cast<void>(std::fclose(stream_));
-  }
-  typed_input(const typed_input&) = delete;
-  typed_input& operator=(const typed_input&) = delete;
-
-  [[nodiscard]] console::text_file& file() noexcept { return file_; }
-  // How often the C library asked for more input.
-  [[nodiscard]] std::size_t reads() const noexcept { return state_->reads; }
-
- private:
-  struct state {
-    std::vector<std::string> chunks;
-    std::size_t reads = 0;
-  };
-
-  static ssize_t read(void* cookie, char* buffer, std::size_t size) {
-    auto& input = *static_cast<state*>(cookie);
-    const std::size_t index = input.reads++;
-    if (index >= input.chunks.size()) {
-      return 0;
-    }
-    const std::string& chunk = input.chunks[index];
-    const std::size_t count = std::min(size, chunk.size());
-    std::memcpy(buffer, chunk.data(), count);
-    return static_cast<ssize_t>(count);
-  }
-
-  std::unique_ptr<state> state_;
-  std::FILE* stream_ = nullptr;
-  console::text_file file_;
+// The end-of-input tests below trust that a chunked stream goes on delivering
+// after an empty chunk when it is asked again, as a terminal does: only then
+// can they see a read the layer should not have made. Each row is read with
+// fgetc to its `ends`-th end of input or read error, the stream's indicators
+// cleared after each, which shows as '|' for an end and '!' for an error.
+struct chunk_case {
+  const char* name;
+  std::vector<std::string> chunks;
+  after_chunks then;
+  bool unbuffered;  // each read of the C library asks for one byte
+  int ends;
+  std::string_view delivered;
+  std::size_t reads;
+  friend void PrintTo(const chunk_case& c, std::ostream* out) { *out << c.name; }
 };
+
+class chunked_input : public testing::TestWithParam<chunk_case> {};
+
+TEST_P(chunked_input, delivers_each_chunk_in_reads_of_its_own) {
+  const chunk_case& c = GetParam();
+  const chunked_stream typed = stream_in_chunks(c.chunks, c.then);
+  std::FILE* stream = typed.stream.get();
+  if (c.unbuffered) {
+    ASSERT_EQ(std::setvbuf(stream, nullptr, _IONBF, 0), 0);
+  }
+  std::string delivered;
+  for (int ends = 0; ends < c.ends;) {
+    const int ch = std::fgetc(stream);
+    if (ch != EOF) {
+      delivered.push_back(static_cast<char>(ch));
+      continue;
+    }
+    delivered.push_back(std::ferror(stream) != 0 ? '!' : '|');
+    EXPECT_TRUE(std::ferror(stream) == 0 || errno == EIO);
+    std::clearerr(stream);
+    ++ends;
+  }
+  EXPECT_EQ(delivered, c.delivered);
+  EXPECT_EQ(*typed.reads, c.reads);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, chunked_input,
+    testing::Values(chunk_case{"typed_lines", {"ab", "", "cd"}, after_chunks::end_of_input, false, 3, "ab|cd||", 5},
+                    chunk_case{"a_chunk_longer_than_a_read", {"abc", "", "d"}, after_chunks::end_of_input, true, 2,
+                               "abc|d|", 6},
+                    chunk_case{"read_error_after_the_chunks", {"ab"}, after_chunks::read_error, false, 2, "ab!!", 3},
+                    chunk_case{"read_error_at_once", {}, after_chunks::read_error, false, 1, "!", 1}),
+    [](const testing::TestParamInfo<chunk_case>& test) { return std::string(test.param.name); });
 
 // The dialogue's reads after "12", CR and the end-of-input key, with more
 // typed after it: the count 12, the CR rejected and its line discarded, and
 // then the end of input, which must stay the end of input.
 TEST(line_ends_end_of_input, once_read_behind_a_lone_cr_it_stays_the_end_of_input) {
-  typed_input input({"12\r", "", "34\n"});
+  chunked_stream typed = stream_in_chunks({"12\r", "", "34\n"});
+  input_stream input(std::move(typed.stream));
   console::text_file& file = input.file();
   EXPECT_EQ(try_read_integer(file).value, 12);
   EXPECT_EQ(try_read_integer(file).outcome, integer_outcome::data_error);
@@ -95,11 +97,12 @@ TEST(line_ends_end_of_input, once_read_behind_a_lone_cr_it_stays_the_end_of_inpu
   EXPECT_EQ(item[0], '\r');
   EXPECT_TRUE(raised<console::END_ERROR>([&] { static_cast<void>(console::try_get_int(file)); }));
   EXPECT_EQ(console::getc(file), EOF);
-  EXPECT_EQ(input.reads(), 2U) << "the device was asked again after the end of input";
+  EXPECT_EQ(*typed.reads, 2U) << "the device was asked again after the end of input";
 }
 
 TEST(line_ends_end_of_input, a_lone_cr_taken_back_twice_before_it_reads_again_in_order) {
-  typed_input input({"\r", "", "x"});
+  chunked_stream typed = stream_in_chunks({"\r", "", "x"});
+  input_stream input(std::move(typed.stream));
   console::text_file& file = input.file();
   for (int round = 0; round < 2; ++round) {
     EXPECT_EQ(console::getc(file), '\r');
@@ -107,7 +110,7 @@ TEST(line_ends_end_of_input, a_lone_cr_taken_back_twice_before_it_reads_again_in
   }
   EXPECT_EQ(console::getc(file), '\r');
   EXPECT_EQ(console::getc(file), EOF);
-  EXPECT_EQ(input.reads(), 2U);
+  EXPECT_EQ(*typed.reads, 2U);
 }
 
 // What the C library gives back to a regular file's offset at the end of the

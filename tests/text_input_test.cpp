@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <ostream>
 #include <span>
 #include <string>
@@ -17,7 +18,6 @@
 
 #include "console/io_errors.h"
 #include "console/text_file.h"
-#include "driver/discard_capacity.h"
 #include "tests/support/counters.h"
 #include "tests/support/current_file.h"
 #include "tests/support/error_check.h"
@@ -37,8 +37,9 @@ using test_support::rest;
 using test_support::source;
 using test_support::unread_parts;
 
-// get_line is tried with the buffer size the dialogue throws bad lines away with.
-using driver::discard_capacity;
+// get_line's buffer here: larger than the buffer the C library reads a pipe
+// or a file with, so that a line stored whole spans refills of that buffer.
+constexpr std::size_t line_buffer_size = std::size_t{3} * BUFSIZ;
 
 // ---------------------------------------------------------------- getc, ungetc
 
@@ -211,7 +212,7 @@ TEST_P(text_input_get_line_long, stores_at_most_the_buffer_and_leaves_the_rest_o
   const auto& [c, kind] = GetParam();
   const std::string line = letters(c.length) + "\n";
   input_stream input(kind, line + "next\n");
-  std::vector<char> item(discard_capacity);
+  std::vector<char> item(line_buffer_size);
 
   const std::int32_t last = console::get_line(input.file(), item);
 
@@ -224,9 +225,9 @@ TEST_P(text_input_get_line_long, stores_at_most_the_buffer_and_leaves_the_rest_o
 INSTANTIATE_TEST_SUITE_P(
     around_the_buffer_size, text_input_get_line_long,
     testing::Combine(
-        testing::Values(long_line_case{discard_capacity - 1, discard_capacity - 1, 2, 1, 0},
-                        long_line_case{discard_capacity, discard_capacity, 1, discard_capacity + 1, 1},
-                        long_line_case{discard_capacity + 1, discard_capacity, 1, discard_capacity + 1, 2}),
+        testing::Values(long_line_case{line_buffer_size - 1, line_buffer_size - 1, 2, 1, 0},
+                        long_line_case{line_buffer_size, line_buffer_size, 1, line_buffer_size + 1, 1},
+                        long_line_case{line_buffer_size + 1, line_buffer_size, 1, line_buffer_size + 1, 2}),
         testing::Values(source::pipe, source::regular_file)),
     [](const auto& test) {
       return std::string(name(std::get<1>(test.param))) + "_" +
@@ -250,7 +251,7 @@ TEST(text_input_get_line, consumes_an_empty_rest_of_line_and_stores_nothing) {
   input_stream input(source::pipe, "x\nnext\n");
   console::text_file& file = input.file();
   EXPECT_EQ(console::get(file), 'x');
-  std::vector<char> item(discard_capacity, '#');
+  std::vector<char> item(line_buffer_size, '#');
   EXPECT_EQ(console::get_line(file, item), 0);
   EXPECT_EQ(item[0], '#');
   EXPECT_EQ(counters_of(file), (counters{1, 2, 1}));
@@ -292,7 +293,7 @@ TEST(text_input_get_line, ends_a_last_line_without_terminator_at_end_of_input) {
   for (const source kind : {source::pipe, source::regular_file}) {
     input_stream input(kind, "abc");
     console::text_file& file = input.file();
-    std::vector<char> item(discard_capacity);
+    std::vector<char> item(line_buffer_size);
     const std::int32_t last = console::get_line(file, item);
     EXPECT_EQ(stored(item, last), "abc") << name(kind);
     EXPECT_EQ(counters_of(file), (counters{1, 2, 1})) << name(kind);
@@ -305,7 +306,7 @@ TEST(text_input_get_line, at_end_of_input_raises_end_error_and_changes_nothing) 
   input_stream input(source::pipe, "x");
   console::text_file& file = input.file();
   EXPECT_EQ(console::get(file), 'x');
-  std::vector<char> item(discard_capacity, '#');
+  std::vector<char> item(line_buffer_size, '#');
   std::int32_t size = 77;
   EXPECT_THROW(size = console::get_line(file, item), console::END_ERROR);
   EXPECT_EQ(size, 77);
@@ -315,7 +316,7 @@ TEST(text_input_get_line, at_end_of_input_raises_end_error_and_changes_nothing) 
 
 TEST(text_input_get_line, keeps_what_it_stored_before_a_read_error) {
   input_stream input(source::failing_read, "ab");
-  std::vector<char> item(discard_capacity, '#');
+  std::vector<char> item(line_buffer_size, '#');
   std::int32_t size = 77;
   EXPECT_THROW(size = console::get_line(input.file(), item), console::DEVICE_ERROR);
   EXPECT_EQ(size, 77);
@@ -346,7 +347,7 @@ TEST_P(text_input_get_line_terminators, store_every_other_character_and_count_th
   const line_case& c = GetParam();
   input_stream input(c.kind, c.input);
   console::text_file& file = input.file();
-  std::vector<char> item(discard_capacity);
+  std::vector<char> item(line_buffer_size);
   for (std::size_t i = 0; i < c.lines.size(); ++i) {
     const std::int32_t last = console::get_line(file, item);
     EXPECT_EQ(stored(item, last), c.lines[i].text) << "line " << i + 1;
@@ -417,7 +418,7 @@ class text_input_get_line_look_past : public testing::TestWithParam<look_past_ca
 TEST_P(text_input_get_line_look_past, the_lf_reads_at_most_the_next_character) {
   const look_past_case& c = GetParam();
   input_stream input(c.kind, c.input, buffering::unbuffered);
-  std::vector<char> item(discard_capacity);
+  std::vector<char> item(line_buffer_size);
   EXPECT_EQ(console::get_line(input.file(), item), 2);
   EXPECT_EQ(take_unread_parts(input), c.after);
 }
@@ -434,7 +435,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(text_input_get_line, without_a_file_reads_current_input) {
   input_stream input(source::pipe, "ab\ncd\n");
   const test_support::current_file_is redirected(console::current_input, input.file());
-  std::vector<char> item(discard_capacity);
+  std::vector<char> item(line_buffer_size);
   const std::int32_t last = console::get_line(item);
   EXPECT_EQ(stored(item, last), "ab");
   EXPECT_EQ(rest(input.file()), "cd\n");
@@ -466,30 +467,6 @@ TEST(text_input_file_checks, only_in_and_inout_files_are_readable) {
   EXPECT_EQ(console::get(input.file()), 'a');
   std::vector<char> item(4);
   EXPECT_EQ(console::get_line(input.file(), item), 1);
-}
-
-TEST(text_input_file_checks, an_input_file_is_listed_while_open_and_unlisted_by_close) {
-  console::text_file* const before = console::first_open_file();
-  {
-    input_stream input(source::pipe, "ab\n");
-    EXPECT_EQ(console::first_open_file(), &input.file());
-    EXPECT_EQ(input.file().next_open, before);
-    console::close(input.file());
-    EXPECT_EQ(console::first_open_file(), before);
-    EXPECT_EQ(input.file().stream, nullptr);
-    EXPECT_THROW(static_cast<void>(console::get(input.file())), console::STATUS_ERROR);
-  }
-  EXPECT_EQ(console::first_open_file(), before);
-}
-
-// Shutdown closes files until none is listed; a listed record that is not
-// open must leave the list all the same, or shutdown would never end.
-TEST(text_input_file_checks, close_unlists_a_listed_file_that_is_not_open) {
-  console::text_file* const before = console::first_open_file();
-  input_stream input(source::pipe, "");
-  input.file().stream = nullptr;
-  EXPECT_TRUE(raised<console::STATUS_ERROR>([&] { console::close(input.file()); }));
-  EXPECT_EQ(console::first_open_file(), before);
 }
 
 // Only the uncaught-error report shows these, and it must name the raising

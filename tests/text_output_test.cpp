@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -40,6 +41,14 @@ using test_support::refusal;
 using requests = std::vector<std::string>;
 using operation = std::function<void(text_file&)>;
 
+// The sizes the output tests are built around, each from its constant.
+static_assert(console::max_field == 255, "integer fields are 0 to 255 characters wide");
+static_assert(console::put_line_block == 512, "put_line writes an item of up to 512 characters in one request");
+
+// put_line's item of more than put_line_block characters, and its leading part.
+constexpr std::size_t leading_part = 88;
+const std::string longer_line = letters(console::put_line_block + leading_part);
+
 // Errors of the output layer name the raising statement in its source.
 constexpr std::string_view output_tag = "text_output.cpp:";
 constexpr std::string_view file_tag = "text_file.cpp:";
@@ -51,7 +60,8 @@ TEST(recording_stream, unbuffered_stream_passes_each_write_on_whole) {
   std::setvbuf(recorder.stream(), nullptr, _IONBF, 0);
   const std::string text = letters(10000);
   requests expected;
-  for (const std::size_t length : {1U, 88U, 512U, 513U, 4096U, 8192U, 10000U}) {
+  for (const std::size_t length : {std::size_t{1}, leading_part, console::put_line_block, console::put_line_block + 1,
+                                    std::size_t{4096}, std::size_t{8192}, text.size()}) {
     ASSERT_EQ(std::fwrite(text.data(), 1, length, recorder.stream()), length);
     expected.push_back(text.substr(0, length));
   }
@@ -107,8 +117,6 @@ TEST_P(string_output, writes_these_requests_and_counts) {
   EXPECT_EQ(out.file().page, 1U);
 }
 
-const std::string line_600 = letters(600);
-
 INSTANTIATE_TEST_SUITE_P(
     operations, string_output,
     testing::Values(
@@ -137,19 +145,19 @@ INSTANTIATE_TEST_SUITE_P(
                     {"ab", "c\n"},
                     2,
                     1},
-        output_case{"put_line_512",
-                    [](text_file& f) { console::put_line(f, letters(512)); },
-                    {letters(512) + "\n"},
+        output_case{"put_line_as_long_as_the_block",
+                    [](text_file& f) { console::put_line(f, letters(console::put_line_block)); },
+                    {letters(console::put_line_block) + "\n"},
                     2,
                     1},
-        output_case{"put_line_513",
-                    [](text_file& f) { console::put_line(f, letters(513)); },
-                    {"a", letters(513).substr(1) + "\n"},
+        output_case{"put_line_one_past_the_block",
+                    [](text_file& f) { console::put_line(f, letters(console::put_line_block + 1)); },
+                    {"a", letters(console::put_line_block + 1).substr(1) + "\n"},
                     2,
                     1},
-        output_case{"put_line_600",
-                    [](text_file& f) { console::put_line(f, line_600); },
-                    {line_600.substr(0, 88), line_600.substr(88) + "\n"},
+        output_case{"put_line_longer_than_the_block",
+                    [](text_file& f) { console::put_line(f, longer_line); },
+                    {longer_line.substr(0, leading_part), longer_line.substr(leading_part) + "\n"},
                     2,
                     1},
         output_case{"new_line", [](text_file& f) { console::new_line(f); }, {"\n"}, 2, 1},
@@ -282,16 +290,12 @@ TEST(integer_output, default_width_holds_the_widest_image) {
   EXPECT_EQ(out.recorder().requests(), (requests{"         42", "-2147483648"}));
 }
 
-// Widths run 0..255, written out here: a test in terms of max_field would
-// move with it.
-constexpr int widest_field = 255;
-
 TEST(integer_output, widest_field_is_max_field) {
   recording_output out;
-  console::put(out.file(), INT32_MIN, widest_field, 2);
+  console::put(out.file(), INT32_MIN, console::max_field, 2);
   const std::string image = "-2#10000000000000000000000000000000#";
-  EXPECT_EQ(out.recorder().requests(), requests{std::string(widest_field - image.size(), ' ') + image});
-  EXPECT_EQ(out.file().col, widest_field + 1U);
+  EXPECT_EQ(out.recorder().requests(), requests{std::string(console::max_field - image.size(), ' ') + image});
+  EXPECT_EQ(out.file().col, console::max_field + 1U);
 }
 
 // Standard output never bounds its lines; a file that does keeps each field
@@ -357,7 +361,7 @@ TEST_P(integer_output_refuses, width_or_base_out_of_range) {
 }
 
 INSTANTIATE_TEST_SUITE_P(fields, integer_output_refuses,
-                         testing::Values(bad_field{-1, 10}, bad_field{widest_field + 1, 10},
+                         testing::Values(bad_field{-1, 10}, bad_field{console::max_field + 1, 10},
                                          bad_field{INT_MIN, 10}, bad_field{4, 1}, bad_field{4, 17},
                                          bad_field{4, 0}, bad_field{4, -10}));
 
@@ -391,10 +395,10 @@ INSTANTIATE_TEST_SUITE_P(
         testing::Values(
             refused_case{"put", [](text_file& f) { console::put(f, "defg"); }, 1, 1, 1},
             refused_case{"put_line", [](text_file& f) { console::put_line(f, "defg"); }, 1, 1, 2},
-            refused_case{"put_line_600_leading_part", [](text_file& f) { console::put_line(f, line_600); }, 1,
-                         1, 1},
-            refused_case{"put_line_600_with_terminator", [](text_file& f) { console::put_line(f, line_600); },
-                         2, 2, 2},
+            refused_case{"put_line_longer_than_the_block_leading_part",
+                         [](text_file& f) { console::put_line(f, longer_line); }, 1, 1, 1},
+            refused_case{"put_line_longer_than_the_block_with_terminator",
+                         [](text_file& f) { console::put_line(f, longer_line); }, 2, 2, 2},
             refused_case{"new_line_3_first", [](text_file& f) { console::new_line(f, 3); }, 1, 1, 1},
             refused_case{"new_line_3_second", [](text_file& f) { console::new_line(f, 3); }, 2, 2, 2},
             refused_case{"new_line_3_third", [](text_file& f) { console::new_line(f, 3); }, 3, 3, 3},

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace test_support {
 
@@ -92,40 +94,40 @@ std::FILE* regular_file_holding(std::string_view bytes) {
   return stream_on(file);
 }
 
-struct failing_cookie {
-  std::string bytes;
-  std::size_t next = 0;
+// The device behind a chunked stream. The stream owns it and deletes it
+// when it closes.
+struct chunk_device {
+  std::vector<std::string> chunks;
+  after_chunks then = after_chunks::end_of_input;
+  std::size_t next_chunk = 0;
+  std::size_t taken = 0;  // bytes of chunks[next_chunk] already delivered
+  std::shared_ptr<std::size_t> reads = std::make_shared<std::size_t>(0);
 };
 
-ssize_t read_then_fail(void* cookie, char* buffer, std::size_t size) {
-  auto& state = *static_cast<failing_cookie*>(cookie);
-  if (state.next == state.bytes.size()) {
-    errno = EIO;
-    return -1;
+ssize_t read_chunk(void* cookie, char* buffer, std::size_t size) {
+  auto& device = *static_cast<chunk_device*>(cookie);
+  ++*device.reads;
+  if (device.next_chunk == device.chunks.size()) {
+    if (device.then == after_chunks::read_error) {
+      errno = EIO;
+      return -1;
+    }
+    return 0;
   }
-  const std::size_t count = std::min(size, state.bytes.size() - state.next);
-  std::memcpy(buffer, state.bytes.data() + state.next, count);
-  state.next += count;
+  const std::string& chunk = device.chunks[device.next_chunk];
+  const std::size_t count = std::min(size, chunk.size() - device.taken);
+  std::memcpy(buffer, chunk.data() + device.taken, count);
+  device.taken += count;
+  if (device.taken == chunk.size()) {
+    ++device.next_chunk;
+    device.taken = 0;
+  }
   return static_cast<ssize_t>(count);
 }
 
-int free_cookie(void* cookie) {
-  delete static_cast<failing_cookie*>(cookie);
+int close_chunk_device(void* cookie) {
+  delete static_cast<chunk_device*>(cookie);
   return 0;
-}
-
-std::FILE* failing_stream_holding(std::string_view bytes) {
-  auto cookie = std::make_unique<failing_cookie>(failing_cookie{std::string(bytes)});
-  cookie_io_functions_t functions{};
-  functions.read = read_then_fail;
-  functions.close = free_cookie;
-  std::FILE* stream = ::fopencookie(cookie.get(), "r", functions);
-  if (stream == nullptr) {
-    refused("fopencookie");
-  }
-  // The stream owns the cookie from here on and frees it when it closes.
-  static_cast<void>(cookie.release());
-  return stream;
 }
 
 }  // namespace
@@ -151,15 +153,38 @@ owned_stream stream_holding(source kind, std::string_view bytes, buffering mode)
     case source::regular_file:
       stream.reset(regular_file_holding(bytes));
       break;
-    case source::failing_read:
-      stream.reset(failing_stream_holding(bytes));
+    case source::failing_read: {
+      // No chunk at all for no bytes: an empty one would be an end of input.
+      std::vector<std::string> chunks;
+      if (!bytes.empty()) {
+        chunks.emplace_back(bytes);
+      }
+      stream = stream_in_chunks(std::move(chunks), after_chunks::read_error).stream;
       break;
+    }
   }
   // Before any I/O on the stream, as setvbuf requires.
   if (mode == buffering::unbuffered && std::setvbuf(stream.get(), nullptr, _IONBF, 0) != 0) {
     refused("setvbuf");
   }
   return stream;
+}
+
+chunked_stream stream_in_chunks(std::vector<std::string> chunks, after_chunks then) {
+  auto device = std::make_unique<chunk_device>();
+  device->chunks = std::move(chunks);
+  device->then = then;
+  std::shared_ptr<const std::size_t> reads = device->reads;
+  cookie_io_functions_t functions{};
+  functions.read = read_chunk;
+  functions.close = close_chunk_device;
+  owned_stream stream(::fopencookie(device.get(), "r", functions));
+  if (stream == nullptr) {
+    refused("fopencookie");
+  }
+  // The stream owns the device from here on and deletes it when it closes.
+  static_cast<void>(device.release());
+  return {std::move(stream), std::move(reads)};
 }
 
 }  // namespace test_support

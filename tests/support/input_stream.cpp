@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <ostream>
 #include <system_error>
+#include <utility>
 
 #include "console/text_input.h"
 #include "tests/support/text.h"
@@ -13,7 +14,10 @@
 namespace test_support {
 
 input_stream::input_stream(source kind, std::string_view bytes, buffering mode)
-    : stream_(stream_holding(kind, bytes, mode)), file_(stream_.get(), console::file_mode::IN_FILE) {}
+    : input_stream(stream_holding(kind, bytes, mode)) {}
+
+input_stream::input_stream(owned_stream stream)
+    : stream_(std::move(stream)), file_(stream_.get(), console::file_mode::IN_FILE) {}
 
 std::string rest(console::text_file& file) {
   std::string text;

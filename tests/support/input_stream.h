@@ -13,12 +13,14 @@
 namespace test_support {
 
 // An IN_FILE text_file opened with console::open_on_stream over a stream that
-// holds `bytes`. It stays in the list of open files for its lifetime and is
+// holds `bytes`, or over a stream made elsewhere (stream_in_chunks), which it
+// takes over. It stays in the list of open files for its lifetime and is
 // closed again when it goes. Throws std::system_error when the system refuses
 // the stream.
 class input_stream {
  public:
   input_stream(source kind, std::string_view bytes, buffering mode = buffering::c_library_default);
+  explicit input_stream(owned_stream stream);
 
   [[nodiscard]] console::text_file& file() noexcept { return file_.file(); }
   [[nodiscard]] std::FILE* stream() const noexcept { return stream_.get(); }
