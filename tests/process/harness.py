@@ -25,6 +25,7 @@ process id and makes the program's system calls one for one, so signals and
 traced system calls reach the program as they would natively.
 """
 
+import contextlib
 import os
 import queue
 import re
@@ -109,7 +110,7 @@ def report_pattern(full_name):
 
 
 def child_set_up(limits=None, default_signals=()):
-    """A preexec_fn for Session: in the child, before the program
+    """A preexec_fn for run and Session: in the child, before the program
     starts, the soft resource limits of `limits` ({resource.RLIMIT_...:
     value}, never above the hard limit, which only a privileged process may
     raise), and the signals of `default_signals` at their default action
@@ -144,32 +145,87 @@ def tail(data, size=400):
 
 @dataclass
 class Run:
-    stdout: bytes
-    stderr: bytes
+    """What a whole run left: the exit status (negative: the signal that
+    ended it), what standard output and standard error received (None for a
+    stream the caller gave, and standard error when it shared standard
+    output's file), and, with standard input on a regular file, the unread
+    rest of that file as the next reader of the shared offset gets it."""
+
+    stdout: bytes | None
+    stderr: bytes | None
     status: int
+    unread: bytes | None = None
 
 
-def run(stdin_bytes, stdin_kind="pipe", command=None, timeout=DEFAULT_TIMEOUT, args=()):
-    """Runs the program once with `stdin_bytes` as its standard input.
+def run(stdin_bytes=b"", stdin_kind="pipe", command=None, args=(), *, stdout="file", stderr="file",
+        env=None, preexec_fn=None, pass_fds=(), timeout=DEFAULT_TIMEOUT):
+    """Runs the program (or `command`) once, to its end, and returns a Run.
 
-    stdin_kind "pipe" feeds a pipe (closed after the bytes, so the program
-    then meets end of input); "file" gives it a regular file. Standard output
-    and standard error are regular files, read back after the run.
+    stdin_kind "pipe" feeds `stdin_bytes` through a pipe, closed after them so
+    that the program then meets the end of input; "file" gives it a regular
+    file that holds them; anything else (a descriptor, subprocess.DEVNULL) is
+    given to the program as it is.
+
+    stdout and stderr are "file" (a regular file, read back after the run),
+    "pipe" (read as it comes), or a descriptor or file object of the caller's,
+    not read back; stderr "stdout" shares standard output's file or pipe, so
+    that the order in which the two streams received their bytes shows.
+
+    env, preexec_fn (child_set_up) and pass_fds go to the child as
+    subprocess takes them. A run that outlasts `timeout` seconds is killed and
+    fails the test with what its streams held by then.
     """
+    for kind, known in ((stdin_kind, ("pipe", "file")), (stdout, ("file", "pipe")),
+                        (stderr, ("file", "pipe", "stdout"))):
+        if isinstance(kind, str) and kind not in known:
+            raise ValueError(kind)
     command = list(command or program_command()) + list(args)
-    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        if stdin_kind == "file":
-            with tempfile.TemporaryFile() as source:
-                source.write(stdin_bytes)
-                source.seek(0)
-                completed = subprocess.run(command, stdin=source, stdout=out, stderr=err, timeout=timeout)
-        elif stdin_kind == "pipe":
-            completed = subprocess.run(command, input=stdin_bytes, stdout=out, stderr=err, timeout=timeout)
+    with contextlib.ExitStack() as stack:
+
+        def destination(kind):
+            if kind == "file":
+                return stack.enter_context(tempfile.TemporaryFile())
+            if kind == "pipe":
+                return subprocess.PIPE
+            return kind
+
+        out = destination(stdout)
+        err = subprocess.STDOUT if stderr == "stdout" else destination(stderr)
+        source = None
+        options = dict(stdout=out, stderr=err, env=env, preexec_fn=preexec_fn, pass_fds=pass_fds, timeout=timeout)
+        if stdin_kind == "pipe":
+            options["input"] = stdin_bytes
+        elif stdin_kind == "file":
+            source = stack.enter_context(tempfile.TemporaryFile())
+            source.write(stdin_bytes)
+            source.seek(0)
+            options["stdin"] = source
         else:
-            raise ValueError(stdin_kind)
-        out.seek(0)
-        err.seek(0)
-        return Run(out.read(), err.read(), completed.returncode)
+            options["stdin"] = stdin_kind
+
+        def read_back(kind, handle, captured):
+            if kind == "file":
+                handle.seek(0)
+                return handle.read()
+            if kind == "pipe":
+                return captured or b""
+            return None
+
+        try:
+            completed = subprocess.run(command, **options)
+        except subprocess.TimeoutExpired as expired:
+            got_out = read_back(stdout, out, expired.stdout)
+            got_err = read_back(stderr, err, expired.stderr)
+            raise AssertionError(f"{shlex.join(command)} did not end within {timeout} s; standard output by then: "
+                                 f"{tail(got_out or b'')!r}; standard error: {tail(got_err or b'')!r}") from None
+        result = Run(read_back(stdout, out, completed.stdout), read_back(stderr, err, completed.stderr),
+                     completed.returncode)
+        if source is not None:
+            rest = []
+            while chunk := os.read(source.fileno(), 1 << 16):
+                rest.append(chunk)
+            result.unread = b"".join(rest)
+        return result
 
 
 # How often a wait looks whether the program has ended, and how long after
