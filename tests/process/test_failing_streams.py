@@ -24,21 +24,6 @@ BANNER_AND_COUNT_QUESTION = texts.BANNER + texts.COUNT_Q
 DEVICE_ERROR_REPORT = harness.report_pattern("CONSOLE.DEVICE_ERROR")
 
 
-def run_with(command, stdin, stdout, stderr, stdin_bytes=None):
-    """Runs `command` to its end and returns its status; `stdin_bytes`, when
-    given, arrive through a pipe in place of `stdin`."""
-    completed = subprocess.run(
-        command,
-        stdin=None if stdin_bytes is not None else stdin,
-        stdout=stdout,
-        stderr=stderr,
-        input=stdin_bytes,
-        timeout=harness.DEFAULT_TIMEOUT,
-        env=harness.without_leak_check(dict(os.environ)),
-    )
-    return completed.returncode
-
-
 def closing(descriptors, command):
     """`command` started with the given standard descriptors closed."""
     redirections = " ".join(f"{descriptor}>&-" if descriptor else "<&-" for descriptor in descriptors)
@@ -48,39 +33,34 @@ def closing(descriptors, command):
 @unittest.skipUnless(harness.TARGET == "linux", "needs Linux descriptors and devices")
 class FailingStandardStreams(unittest.TestCase):
     def test_each_failing_stream_ends_with_device_error(self):
-        # name, command, standard input (None: the normal answers through a pipe),
-        # standard output, what standard output must hold (None: not readable),
+        # name, command, standard input (harness.run's stdin_kind: "pipe" for
+        # the normal answers), standard output ("file", or a file of the
+        # test's), what standard output must hold (None: not readable),
         # whether the report must be on standard error
         program = harness.program_command()
-        with tempfile.TemporaryDirectory() as directory:
+        with tempfile.TemporaryDirectory() as directory, open("/dev/full", "wb") as full:
             directory_descriptor = os.open(directory, os.O_RDONLY)
             try:
                 cases = [
-                    ("standard output on /dev/full", program, None, "full", None, True),
-                    ("standard output closed", closing([1], program), None, "closed", None, True),
-                    ("standard input closed", closing([0], program), subprocess.DEVNULL, "file", BANNER_AND_COUNT_QUESTION, True),
+                    ("standard output on /dev/full", program, "pipe", full, None, True),
+                    ("standard output closed", closing([1], program), "pipe", "file", None, True),
+                    ("standard input closed", closing([0], program), subprocess.DEVNULL, "file",
+                     BANNER_AND_COUNT_QUESTION, True),
                     ("standard input a directory", program, directory_descriptor, "file",
                      BANNER_AND_COUNT_QUESTION, True),
-                    ("standard output and standard error closed", closing([1, 2], program), None,
-                     "closed", None, False),
+                    ("standard output and standard error closed", closing([1, 2], program), "pipe", "file",
+                     None, False),
                 ]
-                for name, command, stdin, stdout_kind, expected_stdout, report in cases:
-                    with self.subTest(name), tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-                        stdin_bytes = NORMAL_INPUT if stdin is None else None
-                        if stdout_kind == "full":
-                            with open("/dev/full", "wb") as full:
-                                status = run_with(command, stdin, full, err, stdin_bytes)
-                        else:
-                            status = run_with(command, stdin, out, err, stdin_bytes)
-                        out.seek(0)
-                        err.seek(0)
-                        self.assertEqual(status, 1)
+                for name, command, stdin_kind, stdout, expected_stdout, report in cases:
+                    with self.subTest(name):
+                        result = harness.run(NORMAL_INPUT, stdin_kind, command=command, stdout=stdout)
+                        self.assertEqual(result.status, 1)
                         if expected_stdout is not None:
-                            self.assertEqual(out.read(), harness.lines(expected_stdout))
+                            self.assertEqual(result.stdout, harness.lines(expected_stdout))
                         if report:
-                            self.assertRegex(err.read(), DEVICE_ERROR_REPORT)
+                            self.assertRegex(result.stderr, DEVICE_ERROR_REPORT)
                         else:
-                            self.assertEqual(err.read(), b"")
+                            self.assertEqual(result.stderr, b"")
             finally:
                 os.close(directory_descriptor)
 
@@ -88,11 +68,9 @@ class FailingStandardStreams(unittest.TestCase):
         reading_end, writing_end = os.pipe()
         os.close(reading_end)
         try:
-            with tempfile.TemporaryFile() as err:
-                status = run_with(harness.program_command(), None, writing_end, err, NORMAL_INPUT)
-                err.seek(0)
-                self.assertEqual(status, -signal.SIGPIPE)
-                self.assertEqual(err.read(), b"")
+            result = harness.run(NORMAL_INPUT, stdout=writing_end)
+            self.assertEqual(result.status, -signal.SIGPIPE)
+            self.assertEqual(result.stderr, b"")
         finally:
             os.close(writing_end)
 
@@ -131,11 +109,9 @@ class RefusedWrites(unittest.TestCase):
         command = ["strace", "-qq", "-o", trace_file, "-e", "trace=write"]
         if injection:
             command += ["-e", f"inject=write:error=EIO:when={injection}"]
-        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-            status = run_with(command + self.program, None, out, err, stdin_bytes)
-            out.seek(0)
-            err.seek(0)
-            return status, out.read(), err.read()
+        result = harness.run(stdin_bytes, command=command + self.program,
+                             env=harness.without_leak_check(dict(os.environ)))
+        return result.status, result.stdout, result.stderr
 
     def writes_of_a_normal_run(self, stdin_bytes):
         """The writes of the run, in order, as (descriptor, bytes). A sanitizer's

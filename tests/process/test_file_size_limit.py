@@ -11,11 +11,8 @@ Standard error is a pipe here, which the limit does not touch, so that a
 report written in place of the signal would show.
 """
 
-import os
 import resource
 import signal
-import subprocess
-import tempfile
 import unittest
 
 import harness
@@ -37,14 +34,7 @@ LIMITS = [
 def limited_to(limit):
     """The child's set-up: files limited to `limit` bytes, and no core file,
     since SIGXFSZ's default action dumps core."""
-
-    def set_up():
-        hard = resource.getrlimit(resource.RLIMIT_FSIZE)[1]
-        resource.setrlimit(resource.RLIMIT_FSIZE,
-                           (limit if hard == resource.RLIM_INFINITY else min(limit, hard), hard))
-        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
-
-    return set_up
+    return harness.child_set_up({resource.RLIMIT_FSIZE: limit, resource.RLIMIT_CORE: 0})
 
 
 @unittest.skipUnless(harness.TARGET == "linux", "file size limits are set on Linux only")
@@ -53,19 +43,12 @@ class FileSizeLimitTest(unittest.TestCase):
     def test_the_limit_ends_the_run_by_sigxfsz(self):
         for name, limit in LIMITS:
             with self.subTest(name, limit=limit):
-                with tempfile.TemporaryDirectory() as directory:
-                    out_path = os.path.join(directory, "out")
-                    with open(out_path, "wb") as out:
-                        # subprocess restores SIGXFSZ, which Python ignores, to
-                        # its default action in the child (restore_signals).
-                        completed = subprocess.run(harness.program_command(), input=ANSWERS, stdout=out,
-                                                   stderr=subprocess.PIPE, preexec_fn=limited_to(limit),
-                                                   timeout=harness.DEFAULT_TIMEOUT)
-                    with open(out_path, "rb") as out:
-                        stdout = out.read()
-                self.assertEqual(completed.returncode, -signal.SIGXFSZ)
-                self.assertEqual(harness.without_emulator_line(completed.stderr, signal.SIGXFSZ), b"")
-                self.assertEqual(stdout, WHOLE_OUTPUT[:limit])
+                # subprocess restores SIGXFSZ, which Python ignores, to its
+                # default action in the child (restore_signals).
+                result = harness.run(ANSWERS, preexec_fn=limited_to(limit), stderr="pipe")
+                self.assertEqual(result.status, -signal.SIGXFSZ)
+                self.assertEqual(harness.without_emulator_line(result.stderr, signal.SIGXFSZ), b"")
+                self.assertEqual(result.stdout, WHOLE_OUTPUT[:limit])
 
 
 if __name__ == "__main__":

@@ -14,10 +14,7 @@ the memory the program may use.
 
 import os
 import random
-import subprocess
 import sys
-import tempfile
-import threading
 import time
 import unittest
 
@@ -52,46 +49,22 @@ def run_measured(stdin_bytes):
     """Runs the program with `stdin_bytes` through a pipe; returns (status,
     stdout, stderr, seconds, peak resident set in KB)."""
     report_reader, report_writer = os.pipe()
+    # A sanitizer build keeps freed blocks in quarantine, up to 256 MB by
+    # default: growth of the tool, not of the program, so the quarantine is
+    # kept small here.
+    environment = dict(os.environ)
+    environment["ASAN_OPTIONS"] = environment.get("ASAN_OPTIONS", "") + ":quarantine_size_mb=1"
     command = [sys.executable, "-c", LAUNCHER, str(report_writer)] + harness.program_command()
-    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+    with os.fdopen(report_reader, "rb") as report:
         started = time.monotonic()
-        # A sanitizer build keeps freed blocks in quarantine, up to 256 MB by
-        # default: growth of the tool, not of the program, so the quarantine
-        # is kept small here.
-        environment = dict(os.environ)
-        environment["ASAN_OPTIONS"] = environment.get("ASAN_OPTIONS", "") + ":quarantine_size_mb=1"
-        process = subprocess.Popen(
-            command, stdin=subprocess.PIPE, stdout=out, stderr=err, pass_fds=(report_writer,), env=environment
-        )
-        os.close(report_writer)
-
-        def feed():
-            try:
-                view = memoryview(stdin_bytes)
-                for start in range(0, len(view), MB):
-                    process.stdin.write(view[start : start + MB])
-            except BrokenPipeError:
-                pass  # the program may end before it has read everything
-            try:
-                process.stdin.close()
-            except BrokenPipeError:
-                pass
-
-        feeder = threading.Thread(target=feed, daemon=True)
-        feeder.start()
         try:
-            process.wait(timeout=TIMEOUT)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            raise AssertionError("the run did not finish in time")
+            result = harness.run(stdin_bytes, command=command, env=environment, pass_fds=(report_writer,),
+                                 timeout=TIMEOUT)
         finally:
-            feeder.join()
+            os.close(report_writer)
         seconds = time.monotonic() - started
-        with os.fdopen(report_reader, "rb") as report:
-            status, peak = (int(field) for field in report.read().split())
-        out.seek(0)
-        err.seek(0)
-        return status, out.read(), err.read(), seconds, peak
+        status, peak = (int(field) for field in report.read().split())
+    return status, result.stdout, result.stderr, seconds, peak
 
 
 def scaled(size):

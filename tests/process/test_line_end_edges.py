@@ -11,7 +11,6 @@ the console layer itself reads CR LF as one line end.
 import os
 import re
 import shutil
-import subprocess
 import tempfile
 import unittest
 
@@ -25,12 +24,8 @@ def shared_file_run(stdin_bytes):
     """Runs the program with standard input on a regular file, then reads
     the rest from the same open file, as `(search_driver; cat) < file` would.
     Returns the exit status and that rest."""
-    with tempfile.TemporaryFile() as source:
-        source.write(stdin_bytes)
-        source.seek(0)
-        completed = subprocess.run(harness.program_command(), stdin=source, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL, timeout=harness.DEFAULT_TIMEOUT)
-        return completed.returncode, os.read(source.fileno(), 1 << 16)
+    result = harness.run(stdin_bytes, "file")
+    return result.status, result.unread
 
 
 @unittest.skipUnless(harness.TARGET == "linux", "the C run time translates CR LF itself on Windows")
@@ -61,13 +56,9 @@ class EndOfInputStaysTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as work:
             trace = os.path.join(work, "trace")
             command = ["strace", "-qq", "-o", trace, "-e", "trace=read"] + harness.program_command()
-            with tempfile.TemporaryFile() as source:
-                source.write(stdin_bytes)
-                source.seek(0)
-                run = subprocess.run(command, stdin=source, capture_output=True, timeout=harness.DEFAULT_TIMEOUT,
-                                     env=harness.without_leak_check(dict(os.environ)))
-            self.assertEqual(run.returncode, 1)
-            self.assertRegex(run.stderr, harness.report_pattern("CONSOLE.END_ERROR"))
+            result = harness.run(stdin_bytes, "file", command=command, env=harness.without_leak_check(dict(os.environ)))
+            self.assertEqual(result.status, 1)
+            self.assertRegex(result.stderr, harness.report_pattern("CONSOLE.END_ERROR"))
             with open(trace, encoding="latin-1") as lines:
                 return len(ZERO_READ.findall(lines.read()))
 

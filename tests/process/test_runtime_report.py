@@ -7,9 +7,7 @@ the run on purpose: report_probe by raising an error through the program's
 own entry path, fault_probe by really faulting.
 """
 
-import contextlib
-import subprocess
-import tempfile
+import resource
 import unittest
 
 import harness
@@ -28,47 +26,18 @@ def letters(length):
     return bytes(ord("a") + i % 26 for i in range(length))
 
 
-def run_merged(command, stdin_bytes=b""):
-    """Runs with standard output and standard error into one file, so the
-    order of what the two streams received shows."""
-    with tempfile.TemporaryFile() as both:
-        completed = subprocess.run(
-            command, input=stdin_bytes, stdout=both, stderr=both, timeout=harness.DEFAULT_TIMEOUT
-        )
-        both.seek(0)
-        return both.read(), completed.returncode
-
-
-@contextlib.contextmanager
 def stack_limit(limit):
-    """The children started within get this soft limit on their stack."""
-    import resource
-    soft, hard = resource.getrlimit(resource.RLIMIT_STACK)
-    resource.setrlimit(resource.RLIMIT_STACK, (limit, hard))
-    try:
-        yield
-    finally:
-        resource.setrlimit(resource.RLIMIT_STACK, (soft, hard))
+    """The child's set-up: its stack limited to `limit` bytes."""
+    return harness.child_set_up({resource.RLIMIT_STACK: limit})
 
 
-@contextlib.contextmanager
-def bounded_stack(limit=8 * 1024 * 1024):
-    """Where the stack is unlimited, unbounded recursion would take gigabytes
-    before it faults; the child inherits a usual limit instead."""
-    try:
-        import resource
-    except ImportError:
-        yield
-        return
-    soft, hard = resource.getrlimit(resource.RLIMIT_STACK)
-    if soft != resource.RLIM_INFINITY:
-        yield
-        return
-    resource.setrlimit(resource.RLIMIT_STACK, (limit, hard))
-    try:
-        yield
-    finally:
-        resource.setrlimit(resource.RLIMIT_STACK, (soft, hard))
+def usual_stack():
+    """The child's set-up for unbounded recursion: where the stack is
+    unlimited, it would take gigabytes before it faults, so the child gets a
+    usual limit instead; any other limit is left as it is."""
+    if resource.getrlimit(resource.RLIMIT_STACK)[0] != resource.RLIM_INFINITY:
+        return None
+    return stack_limit(8 * 1024 * 1024)
 
 
 class UncaughtErrorReport(unittest.TestCase):
@@ -99,10 +68,11 @@ class UncaughtErrorReport(unittest.TestCase):
                 self.assertEqual(result.status, 1)
 
     def test_line_end_goes_out_before_the_report(self):
-        both, status = run_merged(harness.probe_command("report_probe") + ["end-of-input"])
+        # Both streams into one file, so the order of what they received shows.
+        result = harness.run(command=harness.probe_command("report_probe"), args=["end-of-input"], stderr="stdout")
         expected_start = harness.lines(SEARCH_Q + "\n\nraised CONSOLE.END_ERROR : ")
-        self.assertEqual(both[: len(expected_start)], expected_start)
-        self.assertEqual(status, 1)
+        self.assertEqual(result.stdout[: len(expected_start)], expected_start)
+        self.assertEqual(result.status, 1)
 
     def test_normal_end_writes_nothing_at_shutdown(self):
         result = self.probe("normal-end")
@@ -145,8 +115,8 @@ class FaultReport(unittest.TestCase):
             for with_prompt in (False, True):
                 with self.subTest(fault=fault, prompt=with_prompt):
                     args = [fault, "prompt"] if with_prompt else [fault]
-                    with bounded_stack():
-                        result = harness.run(b"", command=harness.probe_command("fault_probe"), args=args)
+                    result = harness.run(command=harness.probe_command("fault_probe"), args=args,
+                                         preexec_fn=usual_stack())
                     if result.status == FAULT_NOT_RAISED_HERE:
                         self.skipTest(result.stderr.decode(errors="replace").strip())
                     self.assertEqual(result.stderr, expected_stderr)
@@ -154,26 +124,23 @@ class FaultReport(unittest.TestCase):
                     self.assertEqual(result.status, 1)
 
     def test_line_end_goes_out_before_the_fault_report(self):
-        with bounded_stack():
-            both, status = run_merged(harness.probe_command("fault_probe") + ["recursion", "prompt"])
-        self.assertEqual(both, harness.lines(SEARCH_Q + "\n") + self.FAULTS[0][1])
-        self.assertEqual(status, 1)
+        result = harness.run(command=harness.probe_command("fault_probe"), args=["recursion", "prompt"],
+                             stderr="stdout", preexec_fn=usual_stack())
+        self.assertEqual(result.stdout, harness.lines(SEARCH_Q + "\n") + self.FAULTS[0][1])
+        self.assertEqual(result.status, 1)
 
     def fault_under_stack_limit(self, fault, limit):
         if harness.SANITIZED:
             self.skipTest("AddressSanitizer warns on standard error of a stack past 64 MiB")
-        import resource
         hard = resource.getrlimit(resource.RLIMIT_STACK)[1]
         if hard != resource.RLIM_INFINITY and (limit == resource.RLIM_INFINITY or hard < limit):
             self.skipTest("the hard limit on the stack is lower")
-        with stack_limit(limit):
-            return harness.run(b"", command=harness.probe_command("fault_probe"), args=[fault])
+        return harness.run(command=harness.probe_command("fault_probe"), args=[fault], preexec_fn=stack_limit(limit))
 
     @unittest.skipUnless(harness.TARGET == "linux", "stack limits are Linux's")
     def test_null_write_with_no_bound_on_the_stack(self):
         # The stack's reach then has no limit to go by; the write through
         # null is still no overflow.
-        import resource
         limits = [resource.RLIM_INFINITY]
         if not harness.EMULATOR:
             # A limit past any address: qemu's own threads take it for their
@@ -189,7 +156,6 @@ class FaultReport(unittest.TestCase):
     @unittest.skipUnless(harness.EMULATOR, "natively an unlimited stack grows until memory runs out")
     def test_recursion_with_an_unlimited_stack_under_an_emulator(self):
         # qemu gives its guest a stack of fixed size when there is no limit.
-        import resource
         result = self.fault_under_stack_limit("recursion", resource.RLIM_INFINITY)
         self.assertEqual(result.stderr, report(b"STORAGE_ERROR", b"stack overflow"))
         self.assertEqual(result.status, 1)

@@ -15,9 +15,6 @@ import ctypes
 import os
 import resource
 import signal
-import subprocess
-import tempfile
-import time
 import unittest
 
 import harness
@@ -58,28 +55,10 @@ def send_by_tgkill(pid, number):
 
 INTERRUPTS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
 
-
-def without_core_dump():
-    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
-
-
-def child_set_up():
-    """No core file, and the interrupts at their default action whatever this
-    process was started with (nohup ignores SIGHUP, a background job SIGINT),
-    so that only the program itself can change what they do."""
-    without_core_dump()
-    for number in INTERRUPTS:
-        signal.signal(number, signal.SIG_DFL)
-
-
-def wait_for(path, expected, deadline):
-    """Waits until the file at `path` holds at least as much as `expected`."""
-    while True:
-        with open(path, "rb") as file:
-            content = file.read()
-        if len(content) >= len(expected) or time.monotonic() > deadline:
-            return content
-        time.sleep(0.01)
+# No core file, and the interrupts at their default action whatever this
+# process was started with, so that only the program itself can change what
+# they do.
+CHILD_SET_UP = harness.child_set_up({resource.RLIMIT_CORE: 0}, INTERRUPTS)
 
 
 @unittest.skipUnless(harness.TARGET == "linux", "signals are sent on Linux only")
@@ -88,26 +67,12 @@ class SentSignals(unittest.TestCase):
         """Starts the program, answers the count with 0, sends `number` by
         `send` while it waits at the search question, and returns the status
         with what standard output and standard error then hold."""
-        with tempfile.TemporaryDirectory() as directory:
-            out_path = os.path.join(directory, "out")
-            err_path = os.path.join(directory, "err")
-            with open(out_path, "wb") as out, open(err_path, "wb") as err:
-                process = subprocess.Popen(harness.program_command(), stdin=subprocess.PIPE, stdout=out,
-                                           stderr=err, preexec_fn=child_set_up)
-            try:
-                process.stdin.write(b"0\n")
-                process.stdin.flush()
-                shown = wait_for(out_path, QUESTIONS, time.monotonic() + harness.DEFAULT_TIMEOUT)
-                self.assertEqual(shown, QUESTIONS, "the program did not reach the search question")
-                send(process.pid, number)
-                status = process.wait(timeout=harness.DEFAULT_TIMEOUT)
-            finally:
-                if process.poll() is None:
-                    process.kill()
-                    process.wait()
-                process.stdin.close()
-            with open(out_path, "rb") as out, open(err_path, "rb") as err:
-                return status, out.read(), err.read()
+        with harness.Session(self, preexec_fn=CHILD_SET_UP) as session:
+            session.answer("0")
+            session.expect(QUESTIONS)
+            send(session.process.pid, number)
+            status = session.wait()
+            return status, QUESTIONS + session.stdout.rest(), session.stderr.rest()
 
     def test_a_sent_fault_signal_takes_the_default_action(self):
         for number in (signal.SIGSEGV, signal.SIGFPE, signal.SIGBUS, signal.SIGILL):
