@@ -253,8 +253,9 @@ constexpr std::array<std::uint32_t, 17> max_for_a_digit = make_max_for_a_digit()
 // limit may still lead to a value, one past it cannot (so refusing it at once
 // changes no answer), and one at the limit takes any digit within 32 bits.
 static_assert([] {
-  for (std::uint64_t base = 2; base <= 16; ++base) {
-    const std::uint64_t limit = max_for_a_digit[base];
+  for (std::size_t index = 2; index <= 16; ++index) {
+    const std::uint64_t base = index;
+    const std::uint64_t limit = max_for_a_digit[index];
     if (limit * base > max_value_magnitude || (limit + 1) * base <= max_value_magnitude ||
         limit * base + (base - 1) > std::numeric_limits<std::uint32_t>::max()) {
       return false;
