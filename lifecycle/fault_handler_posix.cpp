@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "lifecycle/fault_classification.h"
 #include "lifecycle/fault_handler.h"
 #include "lifecycle/report.h"
 
@@ -47,11 +48,6 @@ void record_stack_extent() noexcept {
   stack_low = lowest - std::min(lowest, guard_gap);
 }
 
-bool is_stack_exhaustion(const void* address) noexcept {
-  const auto at = reinterpret_cast<std::uintptr_t>(address);
-  return at >= stack_low && at < stack_high;
-}
-
 void write_to_descriptor(std::FILE* stream, std::string_view text) noexcept {
   const int descriptor = fileno(stream);
   while (!text.empty()) {
@@ -61,6 +57,35 @@ void write_to_descriptor(std::FILE* stream, std::string_view text) noexcept {
     }
     text.remove_prefix(static_cast<std::size_t>(written));
   }
+}
+
+// Whether the signal was sent (kill, sigqueue, tgkill, raise) rather than
+// raised by the processor. On Linux every code a sender can give is <= 0
+// (SI_USER, SI_QUEUE, SI_TKILL, ...); the kernel gives a real fault a
+// positive code that names it.
+bool was_sent(const fault_signal& signal) noexcept {
+#if defined(__linux__)
+  return signal.code <= 0;
+#else
+  return signal.code == SI_USER || signal.code == SI_QUEUE;
+#endif
+}
+
+// The ARM EABI's integer division helpers in libgcc, which divide where the
+// CPU has no divide instruction (Debian's armhf), report division by zero by
+// raise(SIGFPE): a signal the process sends itself, for what other CPUs
+// raise as a processor fault. The kernel marks a tkill or tgkill with
+// SI_TKILL and the sender's process id, and lets no other process queue a
+// signal with that code, so a SIGFPE from another process never passes for
+// one. Nothing else in the program raises SIGFPE while this handler is
+// installed.
+bool is_division_helper_fault(const fault_signal& signal) noexcept {
+#if defined(__ARM_EABI__) && defined(__linux__)
+  return signal.number == SIGFPE && signal.tkill_from_self;
+#else
+  static_cast<void>(signal);
+  return false;
+#endif
 }
 
 std::string_view arithmetic_fault(int code) noexcept {
@@ -74,31 +99,37 @@ std::string_view arithmetic_fault(int code) noexcept {
   }
 }
 
-// Whether the signal was sent (kill, sigqueue, tgkill, raise) rather than
-// raised by the processor. On Linux every code a sender can give is <= 0
-// (SI_USER, SI_QUEUE, SI_TKILL, ...); the kernel gives a real fault a
-// positive code that names it.
-bool was_sent(const siginfo_t& info) noexcept {
-#if defined(__linux__)
-  return info.si_code <= 0;
-#else
-  return info.si_code == SI_USER || info.si_code == SI_QUEUE;
-#endif
+}  // namespace
+
+std::optional<fault> classify_fault(const fault_signal& signal, const stack_extent& stack) noexcept {
+  if (is_division_helper_fault(signal)) {
+    return fault{fault_kind::constraint_error, arithmetic_fault(FPE_INTDIV)};
+  }
+  if (was_sent(signal)) {
+    return std::nullopt;
+  }
+  switch (signal.number) {
+    case SIGFPE:
+      return fault{fault_kind::constraint_error, arithmetic_fault(signal.code)};
+    case SIGSEGV:
+    case SIGBUS:
+      if (signal.address >= stack.low && signal.address < stack.high) {
+        return fault{fault_kind::storage_error, "stack overflow"};
+      }
+      return fault{fault_kind::program_error, signal.number == SIGBUS ? "bus error" : "invalid memory access"};
+    default:
+      return fault{fault_kind::program_error, "illegal instruction"};
+  }
 }
 
-// The ARM EABI's integer division helpers in libgcc, which divide where the
-// CPU has no divide instruction (Debian's armhf), report division by zero by
-// raise(SIGFPE): a signal the process sends itself, for what other CPUs
-// raise as a processor fault. The kernel marks a tkill or tgkill with
-// SI_TKILL and the sender's process id, and lets no other process queue a
-// signal with that code, so a SIGFPE from another process never passes for
-// one. Nothing else in the program raises SIGFPE while this handler is
-// installed.
-bool is_division_helper_fault(int signal_number, const siginfo_t& info) noexcept {
-#if defined(__ARM_EABI__) && defined(__linux__)
-  return signal_number == SIGFPE && info.si_code == SI_TKILL && info.si_pid == getpid();
+namespace {
+
+// Whether the program sent the signal to itself by tkill or tgkill. The
+// sender's process id is there only for a sent signal.
+bool is_tkill_from_self(const siginfo_t& info) noexcept {
+#if defined(SI_TKILL)
+  return info.si_code == SI_TKILL && info.si_pid == getpid();
 #else
-  static_cast<void>(signal_number);
   static_cast<void>(info);
   return false;
 #endif
@@ -122,26 +153,16 @@ void take_default_action(int signal_number) noexcept {
 }
 
 void on_fault(int signal_number, siginfo_t* info, void* /*context*/) {
-  if (is_division_helper_fault(signal_number, *info)) {
-    report_fault(errors::CONSTRAINT_ERROR(arithmetic_fault(FPE_INTDIV)), write_to_descriptor);
-  }
-  if (was_sent(*info)) {
+  const fault_signal signal{.number = signal_number,
+                            .code = info->si_code,
+                            .address = reinterpret_cast<std::uintptr_t>(info->si_addr),
+                            .tkill_from_self = is_tkill_from_self(*info)};
+  const std::optional<fault> reported = classify_fault(signal, {.low = stack_low, .high = stack_high});
+  if (!reported) {
     take_default_action(signal_number);
     return;
   }
-  switch (signal_number) {
-    case SIGFPE:
-      report_fault(errors::CONSTRAINT_ERROR(arithmetic_fault(info->si_code)), write_to_descriptor);
-    case SIGSEGV:
-    case SIGBUS:
-      if (is_stack_exhaustion(info->si_addr)) {
-        report_fault(errors::STORAGE_ERROR("stack overflow"), write_to_descriptor);
-      }
-      report_fault(errors::PROGRAM_ERROR(signal_number == SIGBUS ? "bus error" : "invalid memory access"),
-                   write_to_descriptor);
-    default:
-      report_fault(errors::PROGRAM_ERROR("illegal instruction"), write_to_descriptor);
-  }
+  report_fault(*reported, write_to_descriptor);
 }
 
 }  // namespace

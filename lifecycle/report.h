@@ -3,6 +3,7 @@
 // The two ways the report of an uncaught error reaches standard error.
 // Internal to lifecycle/: the run-time frame and the fault handlers.
 
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
@@ -25,5 +26,18 @@ using raw_writer = void (*)(std::FILE* stream, std::string_view text) noexcept;
 // the unfinished output lines as finalize_runtime would, but writes each line
 // end itself instead of through the C stream.
 [[noreturn]] void report_fault(const errors::error& fault, raw_writer write) noexcept;
+
+// A processor fault as its report names it: the error kind and the text that
+// names the fault.
+enum class fault_kind : std::uint8_t { storage_error, constraint_error, program_error };
+struct fault {
+  fault_kind kind = fault_kind::program_error;
+  std::string_view message;
+
+  bool operator==(const fault&) const = default;
+};
+
+// report_fault for `fault`, as an error of its kind.
+[[noreturn]] void report_fault(const fault& what, raw_writer write) noexcept;
 
 }  // namespace lifecycle

@@ -117,4 +117,16 @@ void report_fault(const errors::error& fault, raw_writer write) noexcept {
   std::_Exit(1);
 }
 
+void report_fault(const fault& what, raw_writer write) noexcept {
+  switch (what.kind) {
+    case fault_kind::storage_error:
+      report_fault(errors::STORAGE_ERROR(what.message), write);
+    case fault_kind::constraint_error:
+      report_fault(errors::CONSTRAINT_ERROR(what.message), write);
+    case fault_kind::program_error:
+      break;
+  }
+  report_fault(errors::PROGRAM_ERROR(what.message), write);
+}
+
 }  // namespace lifecycle

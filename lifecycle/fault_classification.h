@@ -1,0 +1,37 @@
+#pragma once
+
+// What a fault signal is reported as. Internal to lifecycle/ on POSIX systems:
+// the fault handler classifies every signal it receives with it, and the tests
+// call it without a real fault.
+
+#include <cstdint>
+#include <optional>
+
+#include "lifecycle/report.h"
+
+namespace lifecycle {
+
+// The addresses the main stack may grow through, its guard gap included.
+struct stack_extent {
+  std::uintptr_t low = 0;   // the lowest, included
+  std::uintptr_t high = 0;  // past the highest
+};
+
+// What the kernel says of one signal: its number, its code (si_code), the
+// address it names (si_addr; the faulting access for SIGSEGV and SIGBUS), and
+// whether the program sent it to itself by tkill or tgkill (SI_TKILL from
+// its own process id).
+struct fault_signal {
+  int number = 0;
+  int code = 0;
+  std::uintptr_t address = 0;
+  bool tkill_from_self = false;
+};
+
+// The fault a signal reports: STORAGE_ERROR for an access within the stack's
+// extent, CONSTRAINT_ERROR for an arithmetic fault, PROGRAM_ERROR for the
+// rest. Nothing for a signal that was sent rather than raised by the
+// processor, which keeps its default action. Safe in a signal handler.
+[[nodiscard]] std::optional<fault> classify_fault(const fault_signal& signal, const stack_extent& stack) noexcept;
+
+}  // namespace lifecycle

@@ -1,0 +1,83 @@
+#include "lifecycle/fault_classification.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace lifecycle {
+
+// For gtest's messages: the fault as its report would name it.
+void PrintTo(const fault& what, std::ostream* out) {
+  constexpr const char* names[] = {"STORAGE_ERROR", "CONSTRAINT_ERROR", "PROGRAM_ERROR"};
+  *out << names[static_cast<int>(what.kind)] << " : " << what.message;
+}
+
+}  // namespace lifecycle
+
+namespace {
+
+using lifecycle::classify_fault;
+using lifecycle::fault;
+using lifecycle::fault_kind;
+using lifecycle::fault_signal;
+
+// A stack that may grow through [low, high), as start-up records it.
+constexpr lifecycle::stack_extent stack{.low = 0x7000'0000, .high = 0x7080'0000};
+
+struct fault_case {
+  const char* name;
+  fault_signal signal;
+  std::optional<fault> expected;
+};
+
+const fault overflow{fault_kind::storage_error, "stack overflow"};
+const fault invalid_access{fault_kind::program_error, "invalid memory access"};
+
+#if defined(__ARM_EABI__) && defined(__linux__)
+// The ARM EABI's division helpers report division by zero by raising SIGFPE.
+const std::optional<fault> sigfpe_sent_to_self = fault{fault_kind::constraint_error, "integer division by zero"};
+#else
+const std::optional<fault> sigfpe_sent_to_self = std::nullopt;
+#endif
+
+class classify_fault_cases : public testing::TestWithParam<fault_case> {};
+
+TEST_P(classify_fault_cases, names_the_report_or_keeps_the_default_action) {
+  const fault_case& c = GetParam();
+  EXPECT_EQ(classify_fault(c.signal, stack), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    table, classify_fault_cases,
+    testing::Values(
+        fault_case{"division_by_zero", {SIGFPE, FPE_INTDIV, 0x1000, false},
+                   fault{fault_kind::constraint_error, "integer division by zero"}},
+        fault_case{"integer_overflow", {SIGFPE, FPE_INTOVF, 0x1000, false},
+                   fault{fault_kind::constraint_error, "integer overflow"}},
+        fault_case{"floating_point", {SIGFPE, FPE_FLTDIV, 0x1000, false},
+                   fault{fault_kind::constraint_error, "floating-point fault"}},
+        // The stack's extent: its lowest address is in it, the one past its
+        // highest is not.
+        fault_case{"inside_the_stack", {SIGSEGV, SEGV_MAPERR, 0x7040'0000, false}, overflow},
+        fault_case{"lowest_stack_address", {SIGSEGV, SEGV_ACCERR, stack.low, false}, overflow},
+        fault_case{"below_the_stack", {SIGSEGV, SEGV_MAPERR, stack.low - 1, false}, invalid_access},
+        fault_case{"top_of_the_stack", {SIGSEGV, SEGV_ACCERR, stack.high - 1, false}, overflow},
+        fault_case{"past_the_stack", {SIGSEGV, SEGV_MAPERR, stack.high, false}, invalid_access},
+        fault_case{"null_pointer", {SIGSEGV, SEGV_MAPERR, 0, false}, invalid_access},
+        fault_case{"bus_error", {SIGBUS, BUS_ADRERR, 0x1000, false}, fault{fault_kind::program_error, "bus error"}},
+        fault_case{"bus_error_in_the_stack", {SIGBUS, BUS_ADRERR, 0x7040'0000, false}, overflow},
+        fault_case{"illegal_instruction", {SIGILL, ILL_ILLOPC, 0x1000, false},
+                   fault{fault_kind::program_error, "illegal instruction"}},
+        // Sent signals keep their default action, whatever they claim.
+        fault_case{"kill", {SIGSEGV, SI_USER, 0x7040'0000, false}, std::nullopt},
+        fault_case{"sigqueue", {SIGFPE, SI_QUEUE, 0, false}, std::nullopt},
+        fault_case{"tgkill_from_another_process", {SIGFPE, SI_TKILL, 0, false}, std::nullopt},
+        fault_case{"tgkill_of_sigsegv_from_self", {SIGSEGV, SI_TKILL, 0, true}, std::nullopt},
+        fault_case{"tgkill_of_sigfpe_from_self", {SIGFPE, SI_TKILL, 0, true}, sigfpe_sent_to_self}),
+    [](const testing::TestParamInfo<fault_case>& test) { return std::string(test.param.name); });
+
+}  // namespace
