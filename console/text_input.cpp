@@ -88,16 +88,18 @@ std::int32_t get_line(text_file& file, std::span<char> item) {
   if (first == EOF) {
     throw END_ERROR(errors::location_tag::here());
   }
-  std::size_t last = 0;
-  // The buffer's place and size are copied, not referred to: a character
-  // stored could otherwise be taken to change them, and they would be
-  // reloaded for every character.
+  // The buffer's end is copied, not read through `item`: a character stored
+  // could otherwise be taken to change it, and it would be reloaded for every
+  // character. Counting by the pointer itself leaves one induction variable
+  // in the loop, which is a byte's copy of a long line.
+  char* stored = item.data();
   static_cast<void>(line_ends::read_run(file, first, line_ends::char_class::ordinary,
-                                        [stored = item.data(), size = item.size(), &last](int ch) {
-                                          stored[last] = static_cast<char>(ch);
-                                          ++last;
-                                          return last < size;
+                                        [&stored, end = item.data() + item.size()](int ch) {
+                                          *stored = static_cast<char>(ch);
+                                          ++stored;
+                                          return stored != end;
                                         }));
+  const auto last = static_cast<std::size_t>(stored - item.data());
   if (last == item.size()) {
     // The buffer is full: the rest of the line, LF included, stays unread.
     file.col += static_cast<std::uint32_t>(last);
