@@ -16,7 +16,9 @@
 #include <string.h>
 #include <unistd.h>
 
-enum { no_look_ahead = -2, discard_capacity = DISCARD_CAPACITY }; /* defined by the build */
+#include "floor_texts.h" /* the dialogue's texts, written by the build from the program's */
+
+enum { no_look_ahead = -2 };
 
 static int look_ahead = no_look_ahead;
 static int output_line_open = 0;
@@ -137,7 +139,7 @@ static void discard_line(void) {
 
 static void report_data_error(void) {
   discard_line();
-  put("Data Error: that is not an integer. ");
+  put(data_error);
   new_line(1);
 }
 
@@ -146,21 +148,21 @@ int main(void) {
   int32_t count = 0;
   int32_t search_value = 0;
 
-  put_line("This program will create and search through a list.");
+  put_line(banner);
   for (;;) {
-    put_line("Enter number of test elements (0-10).");
+    put_line(count_question);
     if (!get_integer(&count)) {
       report_data_error();
     } else if (count < 0 || count > 10) {
-      put("Constraint Error: ");
-      put_int(count, 4);
-      put(" is not in the range 0-10. ");
+      put(constraint_start);
+      put_int(count, count_width);
+      put(constraint_end);
       new_line(1);
     } else {
       break;
     }
   }
-  put_line("Enter the test elements, one per line.");
+  put_line(elements_question);
   for (int32_t index = 0; index < count;) {
     if (get_integer(&list[index])) {
       ++index;
@@ -169,7 +171,7 @@ int main(void) {
     }
   }
   for (;;) {
-    put("Input value for which to search: ");
+    put(search_question);
     if (get_integer(&search_value)) {
       break;
     }
@@ -183,12 +185,12 @@ int main(void) {
     }
   }
   if (location != 0) {
-    put("Search value found at location ");
-    put_int(location, 2);
+    put(found);
+    put_int(location, location_width);
   } else {
-    put("Search value not found in list");
+    put(not_found);
   }
   new_line(2);
-  put_line("This program has ended normally.");
+  put_line(closing);
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "console/integer_input.h"
 #include "console/text_output.h"
+#include "driver/dialogue_texts.h"
 #include "driver/rejected_answer.h"
 
 namespace driver {
@@ -15,16 +16,16 @@ constexpr bool in_range(std::int32_t count) noexcept { return count >= 0 && coun
 // The handler of a refused count. The rest of the line stays: the next answer
 // may already be on it.
 void report_range_error(std::int32_t count) {
-  console::put("Constraint Error: ");
-  console::put(count, 4, console::default_base);
-  console::put(" is not in the range 0-10. ");
+  console::put(texts::constraint_start);
+  console::put(count, texts::count_width, console::default_base);
+  console::put(texts::constraint_end);
   console::new_line(1);
 }
 
 // The question is written again on every attempt.
 std::int32_t ask_count(discard_buffer& item) {
   for (;;) {
-    console::put_line("Enter number of test elements (0-10).");
+    console::put_line(texts::count_question);
     const std::optional<std::int32_t> count = console::try_get();
     if (!count) {
       report_data_error(item);
@@ -53,7 +54,7 @@ void read_element(list_type& list, std::int32_t index, discard_buffer& item) {
 std::int32_t get_list(list_type& list) {
   discard_buffer item;
   const std::int32_t count = ask_count(item);
-  console::put_line("Enter the test elements, one per line.");
+  console::put_line(texts::elements_question);
   for (std::int32_t index = 1; index <= count; ++index) {
     read_element(list, index, item);
   }

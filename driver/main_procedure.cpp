@@ -6,6 +6,7 @@
 
 #include "console/integer_input.h"
 #include "console/text_output.h"
+#include "driver/dialogue_texts.h"
 #include "driver/get_list.h"
 #include "driver/rejected_answer.h"
 #include "search/seq_search.h"
@@ -17,7 +18,7 @@ namespace {
 // The question is written again, without a line end, after every rejection.
 std::int32_t ask_search_value(discard_buffer& item) {
   for (;;) {
-    console::put("Input value for which to search: ");
+    console::put(texts::search_question);
     if (const std::optional<std::int32_t> value = console::try_get()) {
       return *value;
     }
@@ -31,7 +32,7 @@ void main_procedure() {
   list_type list;
   discard_buffer item;
 
-  console::put_line("This program will create and search through a list.");
+  console::put_line(texts::banner);
   const std::int32_t num_elements = get_list(list);
   assert(num_elements >= 0 && num_elements <= list_type::capacity);
   const std::int32_t search_value = ask_search_value(item);
@@ -42,13 +43,13 @@ void main_procedure() {
   assert(location >= 0 && location <= num_elements);
 
   if (location != 0) {
-    console::put("Search value found at location ");
-    console::put(location, 2, console::default_base);
+    console::put(texts::found);
+    console::put(location, texts::location_width, console::default_base);
   } else {
-    console::put("Search value not found in list");
+    console::put(texts::not_found);
   }
   console::new_line(2);
-  console::put_line("This program has ended normally.");
+  console::put_line(texts::closing);
 }
 
 }  // namespace driver

@@ -2,12 +2,13 @@
 
 #include "console/text_input.h"
 #include "console/text_output.h"
+#include "driver/dialogue_texts.h"
 
 namespace driver {
 
 void report_data_error(discard_buffer& item) {
   [[maybe_unused]] const std::int32_t size = console::get_line(item);
-  console::put(data_error_message);
+  console::put(texts::data_error);
   console::new_line(1);
 }
 

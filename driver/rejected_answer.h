@@ -2,13 +2,10 @@
 
 #include <array>
 #include <cstdint>
-#include <string_view>
 
 #include "driver/discard_capacity.h"
 
 namespace driver {
-
-inline constexpr std::string_view data_error_message = "Data Error: that is not an integer. ";
 
 // Scratch space into which the rest of a bad line is read and thrown away.
 using discard_buffer = std::array<char, discard_capacity>;

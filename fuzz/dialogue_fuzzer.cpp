@@ -19,6 +19,7 @@
 #include "console/io_errors.h"
 #include "console/text_file.h"
 #include "console/text_input.h"
+#include "driver/dialogue_texts.h"
 #include "driver/get_list.h"
 #include "driver/main_procedure.h"
 #include "tests/support/byte_stream.h"
@@ -27,19 +28,7 @@ namespace {
 
 using test_support::source;
 
-// Every text the dialogue writes, as the checks below look for it.
-namespace texts {
-constexpr std::string_view banner = "This program will create and search through a list.";
-constexpr std::string_view count_question = "Enter number of test elements (0-10).";
-constexpr std::string_view data_error = "Data Error: that is not an integer. ";
-constexpr std::string_view constraint_start = "Constraint Error: ";
-constexpr std::string_view constraint_end = " is not in the range 0-10. ";
-constexpr std::string_view elements_question = "Enter the test elements, one per line.";
-constexpr std::string_view search_question = "Input value for which to search: ";
-constexpr std::string_view found = "Search value found at location ";
-constexpr std::string_view not_found = "Search value not found in list";
-constexpr std::string_view closing = "This program has ended normally.";
-}  // namespace texts
+namespace texts = driver::texts;
 
 [[noreturn]] void fail(std::string_view why, std::string_view output) {
   std::fprintf(stderr, "dialogue: %.*s\n--- output ---\n%.*s\n--- end ---\n", static_cast<int>(why.size()),
@@ -83,7 +72,7 @@ bool is_result(std::string_view text) {
     return true;
   }
   return text.starts_with(texts::found) &&
-         is_integer_field(text.substr(texts::found.size()), 2, [](std::int64_t location) {
+         is_integer_field(text.substr(texts::found.size()), texts::location_width, [](std::int64_t location) {
            return location >= 1 && location <= driver::list_type::capacity;
          });
 }
@@ -98,7 +87,7 @@ bool is_refused_count(std::string_view line) {
   const std::string_view field =
       line.substr(constraint_start.size(), line.size() - constraint_start.size() - constraint_end.size());
   return is_integer_field(
-      field, 4, [](std::int64_t count) { return count < 0 || count > driver::list_type::capacity; });
+      field, texts::count_width, [](std::int64_t count) { return count < 0 || count > driver::list_type::capacity; });
 }
 
 // What the dialogue may write next.

@@ -9,6 +9,7 @@
 
 #include "console/io_errors.h"
 #include "console/text_file.h"
+#include "driver/dialogue_texts.h"
 #include "tests/support/current_file.h"
 #include "tests/support/error_check.h"
 #include "tests/support/input_stream.h"
@@ -59,7 +60,7 @@ TEST_P(report_data_error_discard, discards_at_most_the_buffer_then_writes_the_me
   dialogue_files files(line + "7\n");
   driver::discard_buffer item{};
   driver::report_data_error(item);
-  EXPECT_EQ(files.written(), std::string(driver::data_error_message) + "\n");
+  EXPECT_EQ(files.written(), std::string(driver::texts::data_error) + "\n");
   EXPECT_EQ(files.rest(), line.substr(line.size() - c.unread_from_line) + "7\n");
 }
 
