@@ -1,4 +1,4 @@
-// A stand-in for a fuzz target, built and run by scripts/check-fuzz-gate: on
+// A stand-in for a fuzz target, run by scripts/check-fuzz-gate: on
 // its first input it fails the way a real target can, so that the check can
 // watch scripts/fuzz-bounded stop. STAND_IN_FAULT names the failure
 // (abort, heap-overflow, timeout, oom, leak); only the program whose file
