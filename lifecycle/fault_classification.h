@@ -1,8 +1,8 @@
 #pragma once
 
-// What a fault signal is reported as. Internal to lifecycle/ on POSIX systems:
-// the fault handler classifies every signal it receives with it, and the tests
-// call it without a real fault.
+// What a fault signal is reported as, and where the stack lies that an
+// overflow faults in. Internal to lifecycle/ on POSIX systems: the fault
+// handler works with these, and the tests call them without a real fault.
 
 #include <cstdint>
 #include <optional>
@@ -16,6 +16,12 @@ struct stack_extent {
   std::uintptr_t low = 0;   // the lowest, included
   std::uintptr_t high = 0;  // past the highest
 };
+
+// The extent of a stack whose top is `high` and whose limit is `limit`
+// (bytes; none where it cannot be read): down to the limit, and a guard gap
+// of 1 MiB below it. No limit, or one past `high`, counts as 1 GiB, or as
+// half of `high` where that is less.
+[[nodiscard]] stack_extent stack_extent_below(std::uintptr_t high, std::optional<std::uintmax_t> limit) noexcept;
 
 // What the kernel says of one signal: its number, its code (si_code), the
 // address it names (si_addr; the faulting access for SIGSEGV and SIGBUS), and

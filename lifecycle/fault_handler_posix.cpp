@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "lifecycle/fault_classification.h"
 #include "lifecycle/fault_handler.h"
@@ -25,27 +26,18 @@ constexpr std::size_t alternate_stack_size = std::size_t{64} * 1024;
 alignas(16) std::array<std::byte, alternate_stack_size> alternate_stack;
 
 // The addresses the main stack may grow through, guard gap included.
-std::uintptr_t stack_high = 0;
-std::uintptr_t stack_low = 0;
+stack_extent recorded_stack;
 
-// The stack reaches down to its limit, and a guard gap below that as a
-// margin. No limit (RLIM_INFINITY), or one past the stack's own address,
-// bounds nothing: the stack then grows until it meets the next mapping below,
-// which start-up cannot know. A reach of 1 GiB, and never more than half the
-// way down to address 0, stands in for that (qemu, for one, gives its guest a
-// stack of fixed size then, and may put it near 1 GiB), so that a wild access
-// far below, a null pointer's say, is not taken for an overflow.
+// The first frame of the run stands for the stack's top; the limit is the
+// soft one.
 void record_stack_extent() noexcept {
-  constexpr std::uintptr_t guard_gap = std::uintptr_t{1024} * 1024;
-  constexpr std::uintptr_t unlimited_stack = std::uintptr_t{1} << 30;
-  stack_high = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-  std::uintptr_t size = std::min(unlimited_stack, stack_high / 2);
-  rlimit limit{};
-  if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur < stack_high) {
-    size = static_cast<std::uintptr_t>(limit.rlim_cur);
+  const auto high = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  std::optional<std::uintmax_t> limit;
+  rlimit current{};
+  if (getrlimit(RLIMIT_STACK, &current) == 0) {
+    limit = current.rlim_cur;
   }
-  const std::uintptr_t lowest = stack_high - size;
-  stack_low = lowest - std::min(lowest, guard_gap);
+  recorded_stack = stack_extent_below(high, limit);
 }
 
 void write_to_descriptor(std::FILE* stream, std::string_view text) noexcept {
@@ -100,6 +92,25 @@ std::string_view arithmetic_fault(int code) noexcept {
 }
 
 }  // namespace
+
+// The stack reaches down to its limit, and a guard gap below that as a
+// margin (1 MiB, the gap Linux keeps below a growing stack by default). No
+// limit (RLIM_INFINITY), or one past the stack's own address, bounds nothing:
+// the stack then grows until it meets the next mapping below, which start-up
+// cannot know. A reach of 1 GiB, and never more than half the way down to
+// address 0, stands in for that (qemu, for one, gives its guest a stack of
+// fixed size then, and may put it near 1 GiB), so that a wild access far
+// below, a null pointer's say, is not taken for an overflow.
+stack_extent stack_extent_below(std::uintptr_t high, std::optional<std::uintmax_t> limit) noexcept {
+  constexpr std::uintptr_t guard_gap = std::uintptr_t{1024} * 1024;
+  constexpr std::uintptr_t unlimited_stack = std::uintptr_t{1} << 30;
+  std::uintptr_t size = std::min(unlimited_stack, high / 2);
+  if (limit && *limit < high) {
+    size = static_cast<std::uintptr_t>(*limit);
+  }
+  const std::uintptr_t lowest = high - size;
+  return {.low = lowest - std::min(lowest, guard_gap), .high = high};
+}
 
 std::optional<fault> classify_fault(const fault_signal& signal, const stack_extent& stack) noexcept {
   if (is_division_helper_fault(signal)) {
@@ -157,7 +168,7 @@ void on_fault(int signal_number, siginfo_t* info, void* /*context*/) {
                             .code = info->si_code,
                             .address = reinterpret_cast<std::uintptr_t>(info->si_addr),
                             .tkill_from_self = is_tkill_from_self(*info)};
-  const std::optional<fault> reported = classify_fault(signal, {.low = stack_low, .high = stack_high});
+  const std::optional<fault> reported = classify_fault(signal, recorded_stack);
   if (!reported) {
     take_default_action(signal_number);
     return;

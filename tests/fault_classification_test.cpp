@@ -80,4 +80,39 @@ INSTANTIATE_TEST_SUITE_P(
         fault_case{"tgkill_of_sigfpe_from_self", {SIGFPE, SI_TKILL, 0, true}, sigfpe_sent_to_self}),
     [](const testing::TestParamInfo<fault_case>& test) { return std::string(test.param.name); });
 
+// Where start-up puts the stack's extent. The addresses fit 32 bits, so that
+// every CPU the suites run on takes the same table.
+struct extent_case {
+  const char* name;
+  std::uintptr_t high;
+  std::optional<std::uintmax_t> limit;
+  lifecycle::stack_extent expected;
+};
+
+constexpr std::uintptr_t mib = 1024 * 1024;
+constexpr std::uintptr_t top = 0xBF00'0000;
+
+class stack_extent_cases : public testing::TestWithParam<extent_case> {};
+
+TEST_P(stack_extent_cases, reaches_the_limit_and_the_guard_gap_below_it) {
+  const extent_case& c = GetParam();
+  const lifecycle::stack_extent extent = lifecycle::stack_extent_below(c.high, c.limit);
+  EXPECT_EQ(extent.low, c.expected.low);
+  EXPECT_EQ(extent.high, c.expected.high);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    table, stack_extent_cases,
+    testing::Values(
+        extent_case{"usual_limit", top, 8 * mib, {.low = top - 9 * mib, .high = top}},
+        extent_case{"limit_just_below_the_top", top, top - 1, {.low = 0, .high = top}},
+        // No bound: a reach of 1 GiB, or half the way to address 0.
+        extent_case{"no_limit", top, std::nullopt, {.low = top - 1025 * mib, .high = top}},
+        extent_case{"limit_at_the_top", top, top, {.low = top - 1025 * mib, .high = top}},
+        extent_case{"limit_past_any_address", top, std::uintmax_t{1} << 62U, {.low = top - 1025 * mib, .high = top}},
+        extent_case{"no_limit_and_a_low_top", 16 * mib, std::nullopt, {.low = 7 * mib, .high = 16 * mib}},
+        // The guard gap stops at address 0.
+        extent_case{"gap_cut_short_by_address_0", 16 * mib, 15 * mib + mib / 2, {.low = 0, .high = 16 * mib}}),
+    [](const testing::TestParamInfo<extent_case>& test) { return std::string(test.param.name); });
+
 }  // namespace
