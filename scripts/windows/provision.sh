@@ -1,16 +1,14 @@
 # Sourced by scripts/test-windows: what a route needs on this machine. The
 # cross compiler and the Wine of the route are installed when missing;
-# enter_wine ROUTE BUILD-DIR then sets `wine` and `server`, the commands of
-# that Wine's loader and server, and `winearch`, the kind of prefix it makes.
-# Whatever it mounts on the way is undone by unmount_all, last first.
+# enter_wine ROUTE BUILD-DIR WINE-FILE then names that Wine in a Wine file
+# (suite.sh's write_wine_file). Whatever it mounts on the way is undone by
+# unmount_all, last first.
 #
 # The wow64 route's Wine is Debian unstable's, installed with debootstrap into
-# a folder kept between runs ($wow64_root) and entered with chroot, with the
+# a folder kept between runs (WOW64-ROOT) and entered with chroot, with the
 # build folder bound at the same path inside.
 
 mounts=()
-wine=()
-server=()
 
 wine32_loader=/usr/lib/wine/wine
 wine64_loader=/usr/lib/wine/wine64
@@ -68,8 +66,8 @@ wow64_wine_dir=/usr/lib/x86_64-linux-gnu/wine
 # made under another name and renamed when done, so a folder of the final
 # name is always complete. Unstable's Release file may be past its
 # Valid-Until date where the archive is a snapshot: apt is told not to mind.
-make_wow64_wine_root() {
-  local partial=$wow64_root.partial ntdll=${wow64_wine_dir#/}/i386-windows/ntdll.dll
+make_wow64_wine_root() { # make_wow64_wine_root ROOT
+  local wow64_root=$1 partial=$1.partial ntdll=${wow64_wine_dir#/}/i386-windows/ntdll.dll
   if [[ ! -d $wow64_root ]]; then
     mounted_under "$partial" && fail "something is still mounted under $partial; unmount it first"
     rm -rf "$partial"
@@ -95,26 +93,20 @@ make_wow64_wine_root() {
   [[ -f $wow64_root/$ntdll ]] || fail "the Wine in $wow64_root has no $ntdll: it cannot run 32-bit programs (WoW64); remove the folder to make it anew"
 }
 
-enter_wine() { # enter_wine ROUTE BUILD-DIR
-  local route=$1 build_dir=$2
+# enter_wine ROUTE BUILD-DIR WINE-FILE [WOW64-ROOT]: WOW64-ROOT is the folder
+# the wow64 route keeps its Wine in.
+enter_wine() {
+  local route=$1 build_dir=$2 wine_file=$3 wow64_root=${4:-}
   case $route in
-    wine32)
-      wine=("$wine32_loader")
-      server=(wineserver)
-      winearch=win32
-      ;;
-    wine64)
-      wine=("$wine64_loader")
-      server=(wineserver)
-      winearch=win64
-      ;;
+    wine32) write_wine_file "$wine_file" win32 "$wine32_loader" wineserver ;;
+    wine64) write_wine_file "$wine_file" win64 "$wine64_loader" wineserver ;;
     wow64)
       mkdir -p "$(dirname "$wow64_root")"
       # One run at a time in the shared folder (its making included).
       exec 9>"$wow64_root.lock"
       flock 9
       local start=$SECONDS
-      make_wow64_wine_root
+      make_wow64_wine_root "$wow64_root"
       echo "test-windows: Wine $(chroot "$wow64_root" dpkg-query -W -f '${Version}' wine) in $wow64_root, ready in $((SECONDS - start)) s"
       # The build folder sits at the same path inside, so every path the tests
       # use means the same file on both sides.
@@ -122,9 +114,7 @@ enter_wine() { # enter_wine ROUTE BUILD-DIR
       mount_into "$wow64_root/dev" --bind /dev
       mount_into "$wow64_root/dev/shm" -t tmpfs -o mode=1777 tmpfs
       mount_into "$wow64_root$build_dir" --bind "$build_dir"
-      wine=(chroot "$wow64_root" "$wow64_wine_dir/wine")
-      server=(chroot "$wow64_root" "$wow64_wine_dir/wineserver")
-      winearch=win64
+      write_wine_file "$wine_file" win64 "$wow64_wine_dir/wine" "$wow64_wine_dir/wineserver" "$wow64_root"
       ;;
   esac
 }

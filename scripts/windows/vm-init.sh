@@ -18,11 +18,12 @@ finish() { # finish STATUS
   power_off
 }
 
-fail() {
+# The guest's way to give up: PID 1 cannot just exit, so the status goes to
+# the host and the machine powers off.
+fail_job() {
   echo "test-windows (virtual machine): $*" >&2
   finish 1
 }
-cannot_run() { fail "$@"; }
 
 source /job/settings
 stty -onlcr </dev/console 2>/dev/null
@@ -38,11 +39,11 @@ mount -t tmpfs -o mode=1777 tmpfs /tmp
 mount -t tmpfs -o mode=0755 tmpfs /run
 share() { # share TAG PATH
   mkdir -p "$2" && mount -t 9p -o trans=virtio,version=9p2000.L,msize=512000,ro "$1" "$2" \
-    || fail "cannot mount the $1 share at $2"
+    || fail_job "cannot mount the $1 share at $2"
 }
 share clone "$clone"
 share build "$build_dir"
-cd "$clone" || fail "no $clone"
+cd "$clone" || fail_job "no $clone"
 export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root
 
 source scripts/lib/build-constants.sh
@@ -50,29 +51,28 @@ source scripts/windows/suite.sh
 
 # Debian 12's wine32:i386, as on the wine32 route; the prefix lives in the
 # image.
-wine=(/usr/lib/wine/wine)
-server=(wineserver)
-winearch=win32
-use_wine_prefix /var/lib/search-driver/wine-prefix /run/wine-runtime
+wine_file=/run/wine-route
+write_wine_file "$wine_file" win32 /usr/lib/wine/wine wineserver
+use_wine_prefix "$wine_file" /var/lib/search-driver/wine-prefix /run/wine-runtime || fail_job "no Wine settings"
 
 case $mode in
   prefix)
-    "${wine[@]}" --version >/dev/null 2>&1 || fail "Wine (${wine[*]}) does not start in the virtual machine"
+    wine_starts "$wine_file" || fail_job "Wine does not start in the virtual machine"
     start=$SECONDS
     mkdir -p "$(dirname "$WINEPREFIX")"
-    make_wine_prefix
+    make_wine_prefix "$wine_file" || fail_job "no Wine prefix"
     echo "test-windows (virtual machine): Wine prefix made in $((SECONDS - start)) s"
     finish 0
     ;;
   suite)
     start=$SECONDS
-    start_wine_server
+    start_wine_server "$wine_file" || fail_job "no Wine server"
     echo "test-windows (virtual machine): Wine server started in $((SECONDS - start)) s"
-    export_build_constants "$build_dir" || fail "no build constants in $build_dir"
+    export_build_constants "$build_dir" || fail_job "no build constants in $build_dir"
     status=0
-    run_suite "$build_dir" vm || status=$?
-    "${server[@]}" -k >/dev/null 2>&1
+    run_suite "$wine_file" "$build_dir" vm || status=$?
+    stop_wine_server "$wine_file"
     finish "$status"
     ;;
-  *) fail "unknown mode $mode" ;;
+  *) fail_job "unknown mode $mode" ;;
 esac

@@ -3,7 +3,7 @@
 # hardware help), and inside it Debian 12's own kernel runs i386 programs, so
 # the wine32 route runs there unchanged, with the CPU's own faults.
 #
-# Kept between runs in $vm_root, outside every clone:
+# Kept between runs in one folder outside every clone (VM-ROOT below):
 #   qemu/        QEMU from bookworm-backports, unpacked there and nowhere
 #                else (Debian 12's own QEMU is far slower, and its TCG needs
 #                -smap before 32-bit Wine survives an iret)
@@ -106,13 +106,13 @@ INIT
   rm -rf "$tree"
 }
 
-# boot_vm DIR MODE [QEMU-OPTION...]: one boot of the image; MODE (prefix or
-# suite) goes to the guest with the paths it needs. The guest's status is
-# returned; none at all (a guest that never got there) is a failure.
+# boot_vm DIR MODE BUILD-DIR [QEMU-OPTION...]: one boot of the image; MODE
+# (prefix or suite) goes to the guest with the paths it needs. The guest's
+# status is returned; none at all (a guest that never got there) is a failure.
 boot_vm() {
-  local dir=$1 mode=$2
+  local dir=$1 mode=$2 build_dir=$3
   local job
-  job=$(mktemp -d /tmp/search-driver-vm-job.XXXXXX)
+  job=$(mktemp -d -t search-driver-vm-job.XXXXXX)
   cp scripts/windows/vm-init.sh "$job/init"
   {
     printf 'mode=%q\n' "$mode"
@@ -135,7 +135,7 @@ boot_vm() {
     -display none -monitor none -serial stdio -nic none -no-reboot \
     -kernel "$dir/vmlinuz" -initrd "$dir/initrd.img" \
     -append "root=/dev/vda rw console=ttyS0 quiet panic=-1 tsc=reliable init=$vm_boot_init" \
-    -drive "file=$dir/root.img,format=raw,if=virtio" "${shares[@]}" "${@:3}" </dev/null \
+    -drive "file=$dir/root.img,format=raw,if=virtio" "${shares[@]}" "${@:4}" </dev/null \
     || fail "QEMU failed or was stopped (status $?)"
   local status
   status=$(cat "$job/status" 2>/dev/null) || status=""
@@ -144,10 +144,11 @@ boot_vm() {
   return "$status"
 }
 
-# The cached folder, made when missing: QEMU, the image, and in it a prefix
-# made by a first boot.
+# make_vm VM-ROOT BUILD-DIR: the cached folder, made when missing: QEMU, the
+# image, and in it a prefix made by a first boot (which sees BUILD-DIR as
+# every boot does, and reads nothing there).
 make_vm() {
-  local partial=$vm_root.partial
+  local vm_root=$1 build_dir=$2 partial=$1.partial
   [[ -d $vm_root ]] && return 0
   mounted_under "$partial" && fail "something is still mounted under $partial; unmount it first"
   rm -rf "$partial" "$partial.log"
@@ -160,21 +161,21 @@ make_vm() {
   vm_unpack_qemu "$partial" "$archive"
   vm_make_image "$partial" "$archive"
   echo "test-windows: QEMU and the image made in $((SECONDS - start)) s; making the Wine prefix inside"
-  boot_vm "$partial" prefix || fail "making the Wine prefix in the virtual machine failed"
+  boot_vm "$partial" prefix "$build_dir" || fail "making the Wine prefix in the virtual machine failed"
   mv "$partial" "$vm_root"
   rm -f "$partial.log"
 }
 
-# run_suite_in_vm BUILD-DIR: the status of the suite run in the virtual
-# machine against the 32-bit program.
+# run_suite_in_vm VM-ROOT BUILD-DIR: the status of the suite run in the
+# virtual machine against the 32-bit program, with the cached folder VM-ROOT.
 run_suite_in_vm() {
-  local build_dir=$1
+  local vm_root=$1 build_dir=$2
   mkdir -p "$(dirname "$vm_root")"
   # One run at a time on the cached folder (its making included).
   exec 8>"$vm_root.lock"
   flock 8
   local start=$SECONDS
-  make_vm
+  make_vm "$vm_root" "$build_dir"
   local file
   for file in vmlinuz initrd.img root.img "$vm_qemu_dir/usr/bin/qemu-system-x86_64"; do
     [[ -e $vm_root/$file ]] || fail "$vm_root lacks $file; remove the folder to make it anew"
@@ -188,7 +189,7 @@ run_suite_in_vm() {
   echo "test-windows: $version and the image in $vm_root, ready in $((SECONDS - start)) s"
   start=$SECONDS
   local status=0
-  boot_vm "$vm_root" suite -snapshot || status=$?
+  boot_vm "$vm_root" suite "$build_dir" -snapshot || status=$?
   echo "test-windows: virtual machine booted, suite run and powered off in $((SECONDS - start)) s"
   return "$status"
 }
