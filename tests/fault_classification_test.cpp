@@ -89,7 +89,7 @@ struct extent_case {
   lifecycle::stack_extent expected;
 };
 
-constexpr std::uintptr_t mib = 1024 * 1024;
+constexpr std::uintptr_t mib = std::uintptr_t{1024} * 1024;
 constexpr std::uintptr_t top = 0xBF00'0000;
 
 class stack_extent_cases : public testing::TestWithParam<extent_case> {};
