@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 #include "lifecycle/fault_handler.h"
@@ -46,17 +47,52 @@ void write_to_descriptor(std::FILE* stream, std::string_view text) noexcept {
   }
 }
 
+// The exceptions of known faults, as their reports name them.
+struct known_exception {
+  DWORD code;
+  fault reported;
+};
+constexpr fault floating_point_fault{fault_kind::constraint_error, "floating-point fault"};
+constexpr std::array known_exceptions{
+    known_exception{EXCEPTION_STACK_OVERFLOW, {fault_kind::storage_error, "stack overflow"}},
+    known_exception{EXCEPTION_INT_DIVIDE_BY_ZERO, {fault_kind::constraint_error, "integer division by zero"}},
+    known_exception{EXCEPTION_INT_OVERFLOW, {fault_kind::constraint_error, "integer overflow"}},
+    known_exception{EXCEPTION_FLT_DENORMAL_OPERAND, floating_point_fault},
+    known_exception{EXCEPTION_FLT_DIVIDE_BY_ZERO, floating_point_fault},
+    known_exception{EXCEPTION_FLT_INEXACT_RESULT, floating_point_fault},
+    known_exception{EXCEPTION_FLT_INVALID_OPERATION, floating_point_fault},
+    known_exception{EXCEPTION_FLT_OVERFLOW, floating_point_fault},
+    known_exception{EXCEPTION_FLT_STACK_CHECK, floating_point_fault},
+    known_exception{EXCEPTION_FLT_UNDERFLOW, floating_point_fault},
+    known_exception{EXCEPTION_ACCESS_VIOLATION, {fault_kind::program_error, "invalid memory access"}},
+    known_exception{EXCEPTION_IN_PAGE_ERROR, {fault_kind::program_error, "page could not be read in"}},
+    known_exception{EXCEPTION_DATATYPE_MISALIGNMENT, {fault_kind::program_error, "misaligned data access"}},
+    known_exception{EXCEPTION_ILLEGAL_INSTRUCTION, {fault_kind::program_error, "illegal instruction"}},
+    known_exception{EXCEPTION_PRIV_INSTRUCTION, {fault_kind::program_error, "privileged instruction"}},
+};
+
+// What an exception code is reported as; nothing for a code of no known
+// fault, which is reported with its number instead.
+std::optional<fault> classify_exception(DWORD code) noexcept {
+  const auto* const found = std::find_if(known_exceptions.begin(), known_exceptions.end(),
+                                         [code](const known_exception& known) { return known.code == code; });
+  if (found == known_exceptions.end()) {
+    return std::nullopt;
+  }
+  return found->reported;
+}
+
 [[noreturn]] void report_unknown_exception(DWORD code) noexcept {
   constexpr std::string_view prefix = "exception 0x";
   std::array<char, prefix.size() + 8> text{};
   std::copy(prefix.begin(), prefix.end(), text.begin());
   const auto [end, status] = std::to_chars(text.data() + prefix.size(), text.data() + text.size(), code, 16);
   const auto length = status == std::errc{} ? static_cast<std::size_t>(end - text.data()) : prefix.size();
-  report_fault(errors::PROGRAM_ERROR(std::string_view{text.data(), length}), write_to_descriptor);
+  report_fault(fault{fault_kind::program_error, std::string_view{text.data(), length}}, write_to_descriptor);
 }
 
 [[noreturn]] void WINAPI report_stack_overflow(void* /*unused*/) {
-  report_fault(errors::STORAGE_ERROR("stack overflow"), write_to_descriptor);
+  report_fault(*classify_exception(EXCEPTION_STACK_OVERFLOW), write_to_descriptor);
 }
 
 LONG WINAPI on_stack_overflow(EXCEPTION_POINTERS* exception) {
@@ -71,37 +107,14 @@ LONG WINAPI on_stack_overflow(EXCEPTION_POINTERS* exception) {
 
 LONG WINAPI on_unhandled_exception(EXCEPTION_POINTERS* exception) {
   const DWORD code = exception->ExceptionRecord->ExceptionCode;
-  switch (code) {
-    case EXCEPTION_STACK_OVERFLOW:
-      report_fault(errors::STORAGE_ERROR("stack overflow"), write_to_descriptor);
-    case EXCEPTION_INT_DIVIDE_BY_ZERO:
-      report_fault(errors::CONSTRAINT_ERROR("integer division by zero"), write_to_descriptor);
-    case EXCEPTION_INT_OVERFLOW:
-      report_fault(errors::CONSTRAINT_ERROR("integer overflow"), write_to_descriptor);
-    case EXCEPTION_FLT_DENORMAL_OPERAND:
-    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
-    case EXCEPTION_FLT_INEXACT_RESULT:
-    case EXCEPTION_FLT_INVALID_OPERATION:
-    case EXCEPTION_FLT_OVERFLOW:
-    case EXCEPTION_FLT_STACK_CHECK:
-    case EXCEPTION_FLT_UNDERFLOW:
-      report_fault(errors::CONSTRAINT_ERROR("floating-point fault"), write_to_descriptor);
-    case EXCEPTION_ACCESS_VIOLATION:
-      report_fault(errors::PROGRAM_ERROR("invalid memory access"), write_to_descriptor);
-    case EXCEPTION_IN_PAGE_ERROR:
-      report_fault(errors::PROGRAM_ERROR("page could not be read in"), write_to_descriptor);
-    case EXCEPTION_DATATYPE_MISALIGNMENT:
-      report_fault(errors::PROGRAM_ERROR("misaligned data access"), write_to_descriptor);
-    case EXCEPTION_ILLEGAL_INSTRUCTION:
-      report_fault(errors::PROGRAM_ERROR("illegal instruction"), write_to_descriptor);
-    case EXCEPTION_PRIV_INSTRUCTION:
-      report_fault(errors::PROGRAM_ERROR("privileged instruction"), write_to_descriptor);
-    case CONTROL_C_EXIT:
-      // An interrupt keeps the platform's default action.
-      return EXCEPTION_CONTINUE_SEARCH;
-    default:
-      report_unknown_exception(code);
+  if (code == CONTROL_C_EXIT) {
+    // An interrupt keeps the platform's default action.
+    return EXCEPTION_CONTINUE_SEARCH;
   }
+  if (const std::optional<fault> known = classify_exception(code)) {
+    report_fault(*known, write_to_descriptor);
+  }
+  report_unknown_exception(code);
 }
 
 }  // namespace
