@@ -51,14 +51,17 @@ constexpr bool is_base_mark(int ch) noexcept { return ch == '#' || ch == ':'; }
 constexpr bool is_exponent_mark(int ch) noexcept { return ch == 'E' || ch == 'e'; }
 constexpr bool is_digit(int ch) noexcept { return ch >= '0' && ch <= '9'; }
 
-// 0..15 for an extended digit, 16 (no digit of any base) for any other
-// character of the loaded text.
+// How many extended digits there are: 0-9 and A-F (or a-f).
+constexpr std::uint8_t extended_digits = 16;
+
+// 0..15 for an extended digit, extended_digits (no digit of any base) for any
+// other character of the loaded text.
 constexpr std::array<std::uint8_t, 256> make_digit_values() {
   constexpr std::string_view upper = "0123456789ABCDEF";
   constexpr std::string_view lower = "0123456789abcdef";
   std::array<std::uint8_t, 256> values{};
-  values.fill(16);
-  for (std::uint8_t value = 0; value < 16; ++value) {
+  values.fill(extended_digits);
+  for (std::uint8_t value = 0; value < extended_digits; ++value) {
     values[static_cast<unsigned char>(upper[value])] = value;
     values[static_cast<unsigned char>(lower[value])] = value;
   }
@@ -309,12 +312,11 @@ struct scan_state {
   return first == '-';
 }
 
-// The kinds of numeral, as the bound on the value of their digits: decimal
-// digits, or extended digits 0-9, A-F, a-f.
-enum class numeral_kind : std::uint32_t { decimal = 10, extended = 16 };
+// The kinds of numeral: decimal digits, or extended digits 0-9, A-F, a-f.
+enum class numeral_kind : std::uint8_t { decimal, extended };
 
-// The value of `ch` as a digit of `kind`: at least the kind's bound for any
-// other character. A decimal digit's value is worked out rather than looked
+// The value of `ch` as a digit of `kind`: at least the kind's number of
+// digits (10, or extended_digits) for any other character. A decimal digit's value is worked out rather than looked
 // up: most numerals are decimal, and their loop is shorter without the load.
 template <numeral_kind kind>
 [[nodiscard]] constexpr std::uint32_t digit_value(int ch) noexcept {
@@ -330,7 +332,7 @@ template <numeral_kind kind>
   if constexpr (kind == numeral_kind::decimal) {
     return is_digit(ch);
   } else {
-    return digit_value<kind>(ch) < static_cast<std::uint32_t>(kind);
+    return digit_value<kind>(ch) < extended_digits;
   }
 }
 
