@@ -12,9 +12,11 @@
 namespace lifecycle {
 
 // The addresses the main stack may grow through, its guard gap included.
+// This record and fault_signal are always made with every field named, so
+// they have no defaults.
 struct stack_extent {
-  std::uintptr_t low = 0;   // the lowest, included
-  std::uintptr_t high = 0;  // past the highest
+  std::uintptr_t low;   // the lowest, included
+  std::uintptr_t high;  // past the highest
 };
 
 // The extent of a stack whose top is `high` and whose limit is `limit`
@@ -28,10 +30,10 @@ struct stack_extent {
 // whether the program sent it to itself by tkill or tgkill (SI_TKILL from
 // its own process id).
 struct fault_signal {
-  int number = 0;
-  int code = 0;
-  std::uintptr_t address = 0;
-  bool tkill_from_self = false;
+  int number;
+  int code;
+  std::uintptr_t address;
+  bool tkill_from_self;
 };
 
 // The fault a signal reports: STORAGE_ERROR for an access within the stack's

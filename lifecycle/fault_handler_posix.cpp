@@ -25,7 +25,8 @@ namespace {
 constexpr std::size_t alternate_stack_size = std::size_t{64} * 1024;
 alignas(16) std::array<std::byte, alternate_stack_size> alternate_stack;
 
-// The addresses the main stack may grow through, guard gap included.
+// The addresses the main stack may grow through, guard gap included; set
+// before the handler is installed (until then, zero like every static).
 stack_extent recorded_stack;
 
 // The first frame of the run stands for the stack's top; the limit is the
