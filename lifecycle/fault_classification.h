@@ -4,6 +4,8 @@
 // overflow faults in. Internal to lifecycle/ on POSIX systems: the fault
 // handler works with these, and the tests call them without a real fault.
 
+#include <signal.h>
+
 #include <cstdint>
 #include <optional>
 
@@ -35,6 +37,10 @@ struct fault_signal {
   std::uintptr_t address;
   bool tkill_from_self;
 };
+
+// The signal as the handler receives it: its number and what the kernel
+// says of it. Safe in a signal handler.
+[[nodiscard]] fault_signal read_fault_signal(int number, const siginfo_t& info) noexcept;
 
 // The fault a signal reports: STORAGE_ERROR for an access within the stack's
 // extent, CONSTRAINT_ERROR for an arithmetic fault, PROGRAM_ERROR for the

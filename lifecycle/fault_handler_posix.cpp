@@ -147,6 +147,17 @@ bool is_tkill_from_self(const siginfo_t& info) noexcept {
 #endif
 }
 
+}  // namespace
+
+fault_signal read_fault_signal(int number, const siginfo_t& info) noexcept {
+  return {.number = number,
+          .code = info.si_code,
+          .address = reinterpret_cast<std::uintptr_t>(info.si_addr),
+          .tkill_from_self = is_tkill_from_self(info)};
+}
+
+namespace {
+
 // A sent signal ends the run as it would without the handler: no report,
 // no shutdown, and the parent sees the signal. The signal is blocked while
 // its handler runs, so raising it again only makes it pending; unblocking
@@ -165,11 +176,7 @@ void take_default_action(int signal_number) noexcept {
 }
 
 void on_fault(int signal_number, siginfo_t* info, void* /*context*/) {
-  const fault_signal signal{.number = signal_number,
-                            .code = info->si_code,
-                            .address = reinterpret_cast<std::uintptr_t>(info->si_addr),
-                            .tkill_from_self = is_tkill_from_self(*info)};
-  const std::optional<fault> reported = classify_fault(signal, recorded_stack);
+  const std::optional<fault> reported = classify_fault(read_fault_signal(signal_number, *info), recorded_stack);
   if (!reported) {
     take_default_action(signal_number);
     return;

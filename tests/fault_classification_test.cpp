@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <optional>
@@ -114,5 +115,41 @@ INSTANTIATE_TEST_SUITE_P(
         // The guard gap stops at address 0.
         extent_case{"gap_cut_short_by_address_0", 16 * mib, 15 * mib + mib / 2, {.low = 0, .high = 16 * mib}}),
     [](const testing::TestParamInfo<extent_case>& test) { return std::string(test.param.name); });
+
+// What the handler reads from the kernel's account of a signal.
+TEST(read_fault_signal, takes_the_code_and_the_faulting_address) {
+  siginfo_t info{};
+  info.si_code = SEGV_ACCERR;
+  info.si_addr = reinterpret_cast<void*>(std::uintptr_t{0x7040'0000});  // NOLINT(performance-no-int-to-ptr)
+  const fault_signal read = lifecycle::read_fault_signal(SIGSEGV, info);
+  EXPECT_EQ(read.number, SIGSEGV);
+  EXPECT_EQ(read.code, SEGV_ACCERR);
+  EXPECT_EQ(read.address, 0x7040'0000U);
+  EXPECT_FALSE(read.tkill_from_self);
+}
+
+struct sender_case {
+  const char* name;
+  int code;
+  pid_t sender;
+  bool tkill_from_self;
+};
+
+class sender_cases : public testing::TestWithParam<sender_case> {};
+
+// Only tkill or tgkill from this very process counts as the program's own.
+TEST_P(sender_cases, tells_a_tkill_from_this_process) {
+  const sender_case& c = GetParam();
+  siginfo_t info{};
+  info.si_code = c.code;
+  info.si_pid = c.sender;
+  EXPECT_EQ(lifecycle::read_fault_signal(SIGFPE, info).tkill_from_self, c.tkill_from_self);
+}
+
+INSTANTIATE_TEST_SUITE_P(table, sender_cases,
+                         testing::Values(sender_case{"tkill_from_self", SI_TKILL, getpid(), true},
+                                         sender_case{"tkill_from_another_process", SI_TKILL, getpid() + 1, false},
+                                         sender_case{"kill_from_self", SI_USER, getpid(), false}),
+                         [](const testing::TestParamInfo<sender_case>& test) { return std::string(test.param.name); });
 
 }  // namespace
