@@ -11,10 +11,14 @@
 // The magnitude must stay within 0..4294967295 at every step and the value
 // must lie in -2147483648..2147483647.
 //
-// What is consumed: the blanks and terminators before the number, then every
-// character that can continue the shape of a literal, taken one at a time; the
-// first character that cannot stays unread, also when the read fails. So a
-// line terminator after the number is never consumed.
+// What is consumed: the blanks and terminators before the number, then the
+// characters that continue the shape of a literal, each part as far as the
+// input goes on with it: a sign; then, only if a digit follows, digits with
+// single underscores, each right after a digit; a base mark, extended digits
+// with underscores in the same way, and the same mark; an exponent letter, a
+// sign, and digits with underscores. The first character that cannot continue
+// the shape stays unread, also when the read is refused; so a line terminator
+// after the number is never consumed.
 
 #include <cstddef>
 #include <cstdint>

@@ -13,6 +13,7 @@ namespace {
 void raise_unread_refused() { throw DEVICE_ERROR(errors::location_tag::here()); }
 
 int getc_after_look_ahead(text_file& file) {
+  assert(file.line_ends != line_end_state::char_held);  // getc reads that one itself
   switch (file.line_ends) {
     case line_end_state::cr_held:
       file.line_ends = line_end_state::cr_read;
@@ -24,6 +25,7 @@ int getc_after_look_ahead(text_file& file) {
       return ch;
     }
     case line_end_state::none:
+    case line_end_state::char_held:
     case line_end_state::cr_read:
     case line_end_state::crlf_read:
       break;
@@ -76,13 +78,11 @@ void ungetc_after_look_ahead(int ch, text_file& file) {
   file.line_ends = line_end_state::crlf_in_stream;
 }
 
-void give_back_held_cr(text_file& file) noexcept {
+void give_back_held_byte(text_file& file) noexcept {
   if constexpr (translates_here) {
-    const bool cr_passed =
-        file.line_ends == line_end_state::cr_held || file.line_ends == line_end_state::crlf_in_stream;
     // Should the stream refuse, the next reader of the file starts after the
-    // CR; the run itself has nothing more to read, so the state stays.
-    if (cr_passed && file.is_regular_file) {
+    // byte; the run itself has nothing more to read, so the state stays.
+    if (holds_passed_byte(file.line_ends) && file.is_regular_file) {
       platform::step_back(file.stream);
     }
   }

@@ -6,9 +6,15 @@
 //
 // Where the C library hands over CR LF unchanged, a CR directly followed by LF
 // is read as one LF; any other CR is an ordinary character. Telling the two
-// apart takes the character after the CR, its follower. text_file::line_ends
-// says what the layer has done beyond what the C stream knows:
-//   none: nothing; the C stream holds all that is unread.
+// apart takes the character after the CR, its follower. A character taken
+// back waits here too, where the layer translates: giving it back to the C
+// stream would cost a call into the C library per read of a number.
+// text_file::line_ends says what the layer has done beyond what the C stream
+// knows:
+//   none: nothing; the C stream holds all that is unread, and nothing pushed
+//     back.
+//   char_held: the character last returned, read from the stream as one
+//     byte, was taken back and waits in text_file::held.
 //   cr_read: the lone CR last returned was read past. Its follower waits in
 //     the C push-back, or was the end of input, which the stream keeps (its
 //     end-of-file indicator stays set, since nothing was pushed back).
@@ -17,8 +23,9 @@
 //   crlf_read: the LF last returned stood for CR LF.
 //   crlf_in_stream: that LF was taken back into the C push-back and still
 //     stands for CR LF.
-// So the C stream never holds more than one pushed-back character, and end of
-// input, once read, is never pushed back and so stays end of input. Nothing
+// So the C stream never holds more than one pushed-back character, the layer
+// never more than one character of its own, and end of input, once read, is
+// never pushed back and so stays end of input. Nothing
 // outside this header (and line_ends.cpp) reads or writes the state. Where the
 // C library translates (the Windows C run time's text mode), it stays none.
 
@@ -51,15 +58,12 @@ void ungetc_after_look_ahead(int ch, text_file& file);
 // comparisons (whose outcome the processor cannot predict on a mix of blanks
 // and tabs, say). A lone CR counts as ordinary.
 namespace char_class {
-inline constexpr std::uint8_t ordinary = 1U << 0U;         // any character but a line end
-inline constexpr std::uint8_t blank = 1U << 1U;            // space, horizontal tab
-inline constexpr std::uint8_t digit = 1U << 2U;            // 0-9
-inline constexpr std::uint8_t extended_letter = 1U << 3U;  // A-F, a-f
-inline constexpr std::uint8_t underscore = 1U << 4U;
+inline constexpr std::uint8_t ordinary = 1U << 0U;  // any character but a line end
+inline constexpr std::uint8_t blank = 1U << 1U;     // space, horizontal tab
 // Not to be handed on as read from the stream: a CR that may be the first
 // half of a line end, and the end of input (which may be a failed read).
-inline constexpr std::uint8_t needs_full_read = 1U << 5U;
-inline constexpr std::uint8_t line_end = 1U << 6U;  // LF, or CR LF read as one LF
+inline constexpr std::uint8_t needs_full_read = 1U << 2U;
+inline constexpr std::uint8_t line_end = 1U << 3U;  // LF, or CR LF read as one LF
 }  // namespace char_class
 
 [[nodiscard]] consteval std::array<std::uint8_t, 257> make_class_table() {
@@ -68,12 +72,6 @@ inline constexpr std::uint8_t line_end = 1U << 6U;  // LF, or CR LF read as one 
     std::uint8_t classes = char_class::ordinary;
     if (ch == ' ' || ch == '\t') {
       classes = char_class::ordinary | char_class::blank;
-    } else if (ch >= '0' && ch <= '9') {
-      classes = char_class::ordinary | char_class::digit;
-    } else if ((ch >= 'A' && ch <= 'F') || (ch >= 'a' && ch <= 'f')) {
-      classes = char_class::ordinary | char_class::extended_letter;
-    } else if (ch == '_') {
-      classes = char_class::ordinary | char_class::underscore;
     } else if (ch == line_feed) {
       classes = char_class::line_end;
     } else if (ch == carriage_return && translates_here) {
@@ -93,10 +91,23 @@ inline constexpr std::array<std::uint8_t, 257> class_table = make_class_table();
   return class_table[static_cast<unsigned>(ch) + 1U];
 }
 
+// Whether the layer holds a byte that the C stream has passed: a character
+// or a CR taken back, or the CR of a CR LF whose LF was taken back.
+[[nodiscard]] constexpr bool holds_passed_byte(line_end_state state) noexcept {
+  return state == line_end_state::char_held || state == line_end_state::cr_held ||
+         state == line_end_state::crlf_in_stream;
+}
+
 // The next character (0..255) or EOF. Checks nothing about the file and
 // touches no counter.
 [[nodiscard]] inline int getc(text_file& file) {
   if (translates_here && file.line_ends != line_end_state::none) {
+    // A character taken back is read again before each number: here, not
+    // through a call.
+    if (file.line_ends == line_end_state::char_held) {
+      file.line_ends = line_end_state::none;
+      return file.held;
+    }
     return getc_after_look_ahead(file);
   }
   const int ch = platform::read_char(file.stream);
@@ -111,19 +122,24 @@ inline void ungetc(int ch, text_file& file) {
   if (ch == EOF) {
     return;
   }
-  if (translates_here && file.line_ends != line_end_state::none) {
+  if (!translates_here) {
+    if (platform::unread_char(ch, file.stream) == EOF) {
+      raise_unread_refused();
+    }
+  } else if (file.line_ends == line_end_state::none) {
+    file.held = static_cast<unsigned char>(ch);
+    file.line_ends = line_end_state::char_held;
+  } else {
     ungetc_after_look_ahead(ch, file);
-  } else if (platform::unread_char(ch, file.stream) == EOF) {
-    raise_unread_refused();
   }
 }
 
-// At the end of the run: where the layer holds a CR that the C stream has
-// passed (a CR taken back, or the CR of a CR LF whose LF was taken back), a
-// regular file is moved back over it, so that the C library's exit
-// processing gives the whole unread rest, that CR included, back to the
-// file's offset for whoever reads the file next.
-void give_back_held_cr(text_file& file) noexcept;
+// At the end of the run: where the layer holds a byte that the C stream has
+// passed (a character taken back, a CR taken back, or the CR of a CR LF whose
+// LF was taken back), a regular file is moved back over it, so that the C
+// library's exit processing gives the whole unread rest, that byte included,
+// back to the file's offset for whoever reads the file next.
+void give_back_held_byte(text_file& file) noexcept;
 
 // A run of characters from `first` on, which getc has just returned: each
 // character of a class in `accepted` is offered to `take` (a callable of int
@@ -140,7 +156,7 @@ template <class Take>
   }
   // getc, which returned `first`, has given back whatever the layer held, so
   // the rest of the run comes straight from the stream.
-  assert(file.line_ends != line_end_state::cr_held && file.line_ends != line_end_state::crlf_in_stream);
+  assert(!holds_passed_byte(file.line_ends));
   std::FILE* const stream = file.stream;
   for (;;) {
     int ch = platform::read_char(stream);
@@ -164,6 +180,29 @@ template <class Take>
       // An ordinary character read from the stream: no CR's follower waits.
       file.line_ends = line_end_state::none;
       return ch;
+    }
+  }
+}
+
+// A run of characters from `first` on, which getc has just returned, for as
+// long as `take` (a callable of int returning bool) takes each one it is
+// offered. `take` must take no line end, CR or EOF, so the run stays within a
+// line: the characters come straight from the stream, with no test of their
+// own, and only the one that ends the run is read as getc would read it.
+// Returns that character, with the state getc would have left. A number's
+// digits pass through here.
+template <class Take>
+[[nodiscard]] inline int read_within_line(text_file& file, int first, Take take) {
+  if (!take(first)) {
+    return first;
+  }
+  // Only an ordinary character leaves nothing held, and take took one.
+  assert(file.line_ends == line_end_state::none);
+  std::FILE* const stream = file.stream;
+  for (;;) {
+    const int ch = platform::read_char(stream);
+    if (!take(ch)) {
+      return ch == EOF || (translates_here && ch == carriage_return) ? getc_cr_or_end(file, ch) : ch;
     }
   }
 }

@@ -71,7 +71,7 @@ void close(text_file& file) {
   } unlink{file};
   check_open(file);
   // An output file's line-end state is always none: nothing to give back.
-  line_ends::give_back_held_cr(file);
+  line_ends::give_back_held_byte(file);
   terminate_line(file);
 }
 

@@ -12,7 +12,7 @@ enum class file_mode : std::uint8_t { IN_FILE, INOUT_FILE, OUT_FILE, APPEND_FILE
 
 // The state of the layer's own CR LF translation. Its meaning, its invariant
 // and the only code that touches it are in console/line_ends.h.
-enum class line_end_state : std::uint8_t { none, cr_read, cr_held, crlf_read, crlf_in_stream };
+enum class line_end_state : std::uint8_t { none, char_held, cr_read, cr_held, crlf_read, crlf_in_stream };
 
 struct text_file {
   std::FILE* stream = nullptr;  // null while the file is not open
@@ -26,6 +26,7 @@ struct text_file {
   std::uint32_t page_length = 0;  // 0: unbounded
 
   line_end_state line_ends = line_end_state::none;
+  unsigned char held = 0;  // the character taken back, in the state char_held
   text_file* next_open = nullptr;  // the next entry of the list of open files
 };
 

@@ -138,9 +138,9 @@ INSTANTIATE_TEST_SUITE_P(cases, integer_input_counters, testing::ValuesIn(rows_o
 
 // On an unbuffered stream every read takes one byte from the descriptor, so
 // what the reader took beyond the literal can be seen: it is the one character
-// waiting in the C stream's push-back, and nothing more. (A CR LF pair is two
-// bytes in the descriptor but one character above it, so rows with CR are
-// left to the text input tests.)
+// that the console layer holds as taken back, and nothing more; the C stream
+// holds nothing pushed back. (A CR LF pair is two bytes in the descriptor but
+// one character above it, so rows with CR are left to the text input tests.)
 class integer_input_look_ahead : public testing::TestWithParam<table_row> {};
 
 TEST_P(integer_input_look_ahead, is_at_most_the_one_character_that_ended_the_literal) {
@@ -150,7 +150,7 @@ TEST_P(integer_input_look_ahead, is_at_most_the_one_character_that_ended_the_lit
 
   EXPECT_EQ(
       take_unread_parts(input),
-      (test_support::unread_parts{"", std::string(c.unread.substr(0, 1)),
+      (test_support::unread_parts{std::string(c.unread.substr(0, 1)), "",
                                   std::string(c.unread.substr(std::min<std::size_t>(1, c.unread.size())))}));
 }
 

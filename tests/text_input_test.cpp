@@ -401,8 +401,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A console cannot be read past the line end without waiting for the user;
 // only a regular file is. What get_line looked at past the LF is the one
-// character in the C stream's push-back (and a lone CR before it, which the
-// layer holds itself).
+// character the layer holds as taken back (or a lone CR, which the layer
+// holds, with the character after it in the C stream's push-back).
 struct look_past_case {
   const char* name;
   source kind;
@@ -426,7 +426,7 @@ TEST_P(text_input_get_line_look_past, the_lf_reads_at_most_the_next_character) {
 INSTANTIATE_TEST_SUITE_P(
     cases, text_input_get_line_look_past,
     testing::Values(look_past_case{"text", source::pipe, "ab\ncd", {"", "", "cd"}},
-                    look_past_case{"text", source::regular_file, "ab\ncd", {"", "c", "d"}},
+                    look_past_case{"text", source::regular_file, "ab\ncd", {"c", "", "d"}},
                     look_past_case{"lone_cr", source::regular_file, "ab\n\rcd", {"\r", "c", "d"}}),
     [](const testing::TestParamInfo<look_past_case>& test) {
       return std::string(test.param.name) + "_" + std::string(name(test.param.kind));

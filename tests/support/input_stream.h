@@ -38,7 +38,7 @@ class input_stream {
 // them empties the file. In reading order: held, then pushed_back, then
 // in_descriptor.
 struct unread_parts {
-  std::string held_by_layer;  // a CR the layer took back itself
+  std::string held_by_layer;  // a character the layer took back itself
   std::string pushed_back;    // in the C stream's push-back
   std::string in_descriptor;  // not yet taken from the descriptor
 
