@@ -117,7 +117,7 @@ class literal_reader {
     if (!is_digit(next_)) {
       return std::nullopt;  // no numeral: nothing, or a sign alone, was taken
     }
-    std::uint32_t base = 10;
+    std::uint32_t base = decimal_digits;
     std::uint32_t magnitude = take_numeral<decimal_digits>(base);
     if (is_base_mark(next_)) {
       base = take_based_part(magnitude);
