@@ -28,12 +28,14 @@ vm_boot_init=/sbin/search-driver-init
 
 # The private apt of this route: the machine's archive, its release and that
 # release's backports, with lists and downloads of its own. The host's own apt
-# configuration (sources, pins, lists) is neither read nor changed.
+# configuration (sources, pins, lists) is neither read nor changed. It still
+# takes dpkg's lock, so it waits for another apt (a suite installing its
+# packages) as scripts/lib/packages.sh does.
 vm_private_apt() { # vm_private_apt DIR ARCHIVE -> sets vm_apt
   local dir=$1 archive=$2
   mkdir -p "$dir/lists/partial" "$dir/archives/partial" "$dir/cache" "$dir/parts"
   printf 'deb %s %s main\n' "$archive" "$vm_release" "$archive" "$vm_release-backports" >"$dir/sources.list"
-  vm_apt=(apt-get -q
+  vm_apt=(apt-get -q -o DPkg::Lock::Timeout=900
     -o "Dir::Etc::SourceList=$dir/sources.list" -o "Dir::Etc::SourceParts=$dir/parts"
     -o "Dir::Etc::Preferences=/dev/null" -o "Dir::Etc::PreferencesParts=$dir/parts"
     -o "Dir::State::Lists=$dir/lists" -o "Dir::Cache=$dir/cache" -o "Dir::Cache::Archives=$dir/archives")

@@ -23,6 +23,9 @@ comment at the top of the page repeats:
   "at most N characters" (how much of a rejected line is thrown away) and
   "literal of more than N characters" (the longest literal that is judged).
 
+The README's sample session, an indented block that starts with "$ cat
+answers", is read and run as such a session of the page.
+
 The page source is read with a small un-escaper that knows only the roff
 escapes the page uses and fails on any other, so that nothing the page
 shows can pass through the test misread.
@@ -39,6 +42,7 @@ import texts
 from texts import BANNER, COUNT_Q, DATA_ERROR, ELEMENTS_Q, FOUND, NOT_FOUND, SEARCH_Q, ended
 
 PAGE = pathlib.Path(__file__).resolve().parents[2] / "doc" / "search_driver.1.in"
+README = PAGE.parents[1] / "README.md"
 
 # The roff escapes the page may use, and the text each stands for.
 ESCAPES = {
@@ -307,6 +311,29 @@ def example_sessions():
     return result
 
 
+def readme_sessions():
+    """The README's sessions: every block indented by four blanks whose
+    first line is "$ cat answers", with its empty lines but the last."""
+    blocks = []
+    for number, line in enumerate(README.read_text(encoding="utf-8").split("\n"), start=1):
+        if line == "    $ cat answers":
+            blocks.append([])
+        elif not blocks or not (line.startswith("    ") or line == ""):
+            if blocks and blocks[-1] is not None:
+                blocks.append(None)
+            continue
+        if blocks[-1] is not None:
+            blocks[-1].append((number, line[4:]))
+    result = []
+    for rows in filter(None, blocks):
+        while rows[-1][1] == "":
+            rows.pop()
+        session = file_session(rows[0][0], rows)
+        session.name = "README.md: " + session.name
+        result.append(session)
+    return result
+
+
 def prose():
     """The page's words, for the limits it states: text lines and the
     arguments of macro lines, unescaped and joined by blanks."""
@@ -362,7 +389,9 @@ class ManualPageTest(unittest.TestCase):
     def test_every_example_session_runs_as_shown(self):
         sessions = example_sessions()
         self.assertTrue(any(s.stdin_kind == "file" for s in sessions), "no session with a file of answers")
-        for session in sessions:
+        readme = readme_sessions()
+        self.assertTrue(readme, "no sample session in README.md")
+        for session in sessions + readme:
             with self.subTest(session.name):
                 result = harness.run(session.stdin.encode("latin-1"), stdin_kind=session.stdin_kind)
                 self.assertEqual(result.stdout, lines(session.stdout))
