@@ -52,29 +52,29 @@ struct discard_case {
   friend void PrintTo(const discard_case& c, std::ostream* out) { *out << c.length << " characters"; }
 };
 
-class report_data_error_discard : public testing::TestWithParam<discard_case> {};
+class handle_rejected_answer_discard : public testing::TestWithParam<discard_case> {};
 
-TEST_P(report_data_error_discard, discards_at_most_the_buffer_then_writes_the_message) {
+TEST_P(handle_rejected_answer_discard, discards_at_most_the_buffer_then_writes_the_message) {
   const discard_case& c = GetParam();
   const std::string line = test_support::letters(c.length) + "\n";
   dialogue_files files(line + "7\n");
   driver::discard_buffer item{};
-  driver::report_data_error(item);
+  driver::handle_rejected_answer(item);
   EXPECT_EQ(files.written(), std::string(driver::texts::data_error) + "\n");
   EXPECT_EQ(files.rest(), line.substr(line.size() - c.unread_from_line) + "7\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(around_the_buffer_size, report_data_error_discard,
+INSTANTIATE_TEST_SUITE_P(around_the_buffer_size, handle_rejected_answer_discard,
                          testing::Values(discard_case{0, 0}, discard_case{discard_capacity - 1, 0},
                                          discard_case{discard_capacity, 1}, discard_case{discard_capacity + 1, 2}),
                          [](const testing::TestParamInfo<discard_case>& test) {
                            return std::to_string(test.param.length);
                          });
 
-TEST(report_data_error, at_the_end_of_input_raises_end_error_and_writes_nothing) {
+TEST(handle_rejected_answer, at_the_end_of_input_raises_end_error_and_writes_nothing) {
   dialogue_files files("");
   driver::discard_buffer item{};
-  EXPECT_TRUE(test_support::raised<console::END_ERROR>([&] { driver::report_data_error(item); }));
+  EXPECT_TRUE(test_support::raised<console::END_ERROR>([&] { driver::handle_rejected_answer(item); }));
   EXPECT_EQ(files.written(), "");
 }
 
