@@ -15,21 +15,21 @@ namespace lifecycle {
 // that windows.h calls EXCEPTION_*; the Windows handler checks that they
 // agree).
 namespace exception_code {
-inline constexpr std::uint32_t datatype_misalignment = 0x8000'0002;
-inline constexpr std::uint32_t access_violation = 0xC000'0005;
-inline constexpr std::uint32_t in_page_error = 0xC000'0006;
-inline constexpr std::uint32_t illegal_instruction = 0xC000'001D;
-inline constexpr std::uint32_t flt_denormal_operand = 0xC000'008D;
-inline constexpr std::uint32_t flt_divide_by_zero = 0xC000'008E;
-inline constexpr std::uint32_t flt_inexact_result = 0xC000'008F;
-inline constexpr std::uint32_t flt_invalid_operation = 0xC000'0090;
-inline constexpr std::uint32_t flt_overflow = 0xC000'0091;
-inline constexpr std::uint32_t flt_stack_check = 0xC000'0092;
-inline constexpr std::uint32_t flt_underflow = 0xC000'0093;
-inline constexpr std::uint32_t int_divide_by_zero = 0xC000'0094;
-inline constexpr std::uint32_t int_overflow = 0xC000'0095;
-inline constexpr std::uint32_t priv_instruction = 0xC000'0096;
-inline constexpr std::uint32_t stack_overflow = 0xC000'00FD;
+inline constexpr std::uint32_t datatype_misalignment = 0x80000002;
+inline constexpr std::uint32_t access_violation = 0xC0000005;
+inline constexpr std::uint32_t in_page_error = 0xC0000006;
+inline constexpr std::uint32_t illegal_instruction = 0xC000001D;
+inline constexpr std::uint32_t flt_denormal_operand = 0xC000008D;
+inline constexpr std::uint32_t flt_divide_by_zero = 0xC000008E;
+inline constexpr std::uint32_t flt_inexact_result = 0xC000008F;
+inline constexpr std::uint32_t flt_invalid_operation = 0xC0000090;
+inline constexpr std::uint32_t flt_overflow = 0xC0000091;
+inline constexpr std::uint32_t flt_stack_check = 0xC0000092;
+inline constexpr std::uint32_t flt_underflow = 0xC0000093;
+inline constexpr std::uint32_t int_divide_by_zero = 0xC0000094;
+inline constexpr std::uint32_t int_overflow = 0xC0000095;
+inline constexpr std::uint32_t priv_instruction = 0xC0000096;
+inline constexpr std::uint32_t stack_overflow = 0xC00000FD;
 }  // namespace exception_code
 
 // The fault an exception code reports; nothing for a code of no known fault,
