@@ -30,7 +30,12 @@ struct text_file {
   std::uint32_t page_length = 0;  // 0: unbounded
 
   line_end_state line_ends = line_end_state::none;
-  text_file* next_open = nullptr;  // the next entry of the list of open files
+
+ private:
+  // The list of open files is text_file.cpp's own; others walk it with
+  // first_open_file and next_open_file.
+  friend struct open_file_list;
+  text_file* next_open = nullptr;
 };
 
 extern text_file standard_input;
@@ -42,8 +47,10 @@ extern text_file* current_input;
 extern text_file* current_output;
 extern text_file* current_error;
 
-// Head of the list of open files, the most recently set up first.
+// Head of the list of open files, the most recently set up first, and the
+// entry after `file` (null after the last).
 [[nodiscard]] text_file* first_open_file() noexcept;
+[[nodiscard]] text_file* next_open_file(const text_file& file) noexcept;
 
 // Sets up the three standard records on the C library's standard streams and
 // enters them into the list of open files (input, output, error, each at the

@@ -113,7 +113,7 @@ void to_stderr(std::string_view text) noexcept {
 void report_fault(const errors::error& fault, raw_writer write) noexcept {
   if (begin_shutdown()) {
     for (const console::text_file* file = console::first_open_file(); file != nullptr;
-         file = file->next_open) {
+         file = console::next_open_file(*file)) {
       if (console::line_unfinished(*file)) {
         write(file->stream, "\n");
       }
