@@ -28,6 +28,7 @@ namespace {
 using namespace std::string_view_literals;
 using test_support::buffering;
 using test_support::escaped;
+using test_support::expect_raised;
 using test_support::expected_read;
 using test_support::input_class;
 using test_support::input_stream;
@@ -213,11 +214,8 @@ TEST(integer_input, a_refused_literal_raises_data_error_tagged_with_its_source_l
   for (const std::string_view bad : {"abc\n"sv, "12easy\n"sv, "4294967296\n"sv, "16#F\n"sv}) {
     SCOPED_TRACE(escaped(bad));
     input_stream input(source::pipe, bad);
-    if (const auto error =
-            raised<console::DATA_ERROR>([&] { static_cast<void>(console::get_int(input.file())); })) {
-      EXPECT_EQ(error->full_name, "CONSOLE.DATA_ERROR");
-      EXPECT_THAT(error->message, testing::MatchesRegex("integer_input\\.cpp:[1-9][0-9]*"));
-    }
+    expect_raised<console::DATA_ERROR>([&] { static_cast<void>(console::get_int(input.file())); },
+                                       "CONSOLE.DATA_ERROR", testing::MatchesRegex("integer_input\\.cpp:[1-9][0-9]*"));
   }
 }
 

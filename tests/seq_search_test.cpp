@@ -71,10 +71,9 @@ TEST(sequential_search, negative_bounds_raise_constraint_error_with_range_check_
   for (const bad_bounds& b : {bad_bounds{none, -1, -2}, bad_bounds{three, -1, 1}, bad_bounds{none, 0, -1},
                               bad_bounds{none, 3, -5}}) {
     SCOPED_TRACE(testing::Message() << "bounds " << b.lower << ".." << b.upper);
-    if (const auto error = test_support::raised<errors::CONSTRAINT_ERROR>(
-            [&] { static_cast<void>(sequential_search(integer_array(b.elements, b.lower, b.upper), 1)); })) {
-      EXPECT_THAT(error->message, testing::MatchesRegex("seq_search\\.cpp:[0-9]+ range check failed"));
-    }
+    test_support::expect_raised<errors::CONSTRAINT_ERROR>(
+        [&] { static_cast<void>(sequential_search(integer_array(b.elements, b.lower, b.upper), 1)); },
+        "CONSTRAINT_ERROR", testing::MatchesRegex("seq_search\\.cpp:[0-9]+ range check failed"));
   }
 }
 
