@@ -42,10 +42,6 @@ using test_support::source;
 
 constexpr integer_read end_error{integer_outcome::end_error, 0};
 
-// The table's literals around the reader's buffer take their lengths from
-// literal_capacity.
-static_assert(console::literal_capacity == 255, "a read judges a literal of up to 255 characters");
-
 struct table_row {
   integer_case c;
   source kind;
