@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -12,6 +13,7 @@ struct tag_case {
   errors::location_tag where;
   const char* detail;
   const char* message;
+  friend void PrintTo(const tag_case& c, std::ostream* out) { *out << c.name; }
 };
 
 class location_message_cases : public testing::TestWithParam<tag_case> {};
