@@ -8,10 +8,11 @@
 
 namespace console {
 
-// The program's files are IN_FILE (standard input) and OUT_FILE (standard
-// output and error). INOUT_FILE and APPEND_FILE stay because the mode is a
-// field of every record, with these values, and check_readable and
-// check_writable say what each allows.
+// The program opens no file for update or for appending: only IN_FILE
+// (standard input) and OUT_FILE (standard output and error) occur. The other
+// two stay because the enumeration belongs to the record, each value with its
+// fixed number (0..3), and check_readable and check_writable say what each
+// allows.
 enum class file_mode : std::uint8_t { IN_FILE, INOUT_FILE, OUT_FILE, APPEND_FILE };
 
 // The state of the layer's own CR LF translation. Its meaning, its invariant
