@@ -20,9 +20,11 @@ inline constexpr bool c_library_translates_line_ends = false;
 // fstat on the stream's descriptor reports a regular disk file.
 [[nodiscard]] bool is_regular_file(std::FILE* stream) noexcept;
 
-// The program is single-threaded, so the stream operations take no locks.
-// read_char is called once per character read, so it is inline here rather
-// than a call into the platform file.
+// read_char is called once per character read, so it takes no lock (the
+// program is single-threaded) and is inline here rather than a call into the
+// platform file. The other operations run a few times a line, and a write to
+// an unbuffered stream is a system call anyway: they are the plain C calls,
+// whose uncontended lock costs under 1% of a run's instructions.
 [[nodiscard]] inline int read_char(std::FILE* stream) noexcept {
 #ifdef _WIN32
   return _fgetc_nolock(stream);

@@ -12,16 +12,16 @@ bool is_regular_file(std::FILE* stream) noexcept {
   return descriptor >= 0 && fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
 }
 
-bool read_failed(std::FILE* stream) noexcept { return ferror_unlocked(stream) != 0; }
+bool read_failed(std::FILE* stream) noexcept { return std::ferror(stream) != 0; }
 
 int unread_char(int ch, std::FILE* stream) noexcept { return std::ungetc(ch, stream); }
 
 void step_back(std::FILE* stream) noexcept { static_cast<void>(std::fseek(stream, -1, SEEK_CUR)); }
 
-int write_char(int ch, std::FILE* stream) noexcept { return putc_unlocked(ch, stream); }
+int write_char(int ch, std::FILE* stream) noexcept { return std::fputc(ch, stream); }
 
 std::size_t write_block(const char* bytes, std::size_t length, std::FILE* stream) noexcept {
-  return fwrite_unlocked(bytes, 1, length, stream);
+  return std::fwrite(bytes, 1, length, stream);
 }
 
 // setvbuf refuses only an unknown mode or a stream already in use; start-up

@@ -15,23 +15,34 @@ text_file* current_input = &standard_input;
 text_file* current_output = &standard_output;
 text_file* current_error = &standard_error;
 
-namespace {
+// The list of open files runs through the records themselves, so that
+// opening a file allocates nothing.
+struct open_file_list {
+  static text_file* head;
 
-text_file* open_files = nullptr;
+  static void push(text_file& file) noexcept {
+    file.next_open = head;
+    head = &file;
+  }
 
-void remove_from_open_files(text_file& file) noexcept {
-  for (text_file** link = &open_files; *link != nullptr; link = &(*link)->next_open) {
-    if (*link == &file) {
-      *link = file.next_open;
-      file.next_open = nullptr;
-      return;
+  static void remove(text_file& file) noexcept {
+    for (text_file** link = &head; *link != nullptr; link = &(*link)->next_open) {
+      if (*link == &file) {
+        *link = file.next_open;
+        file.next_open = nullptr;
+        return;
+      }
     }
   }
-}
 
-}  // namespace
+  static text_file* next(const text_file& file) noexcept { return file.next_open; }
+};
 
-text_file* first_open_file() noexcept { return open_files; }
+text_file* open_file_list::head = nullptr;
+
+text_file* first_open_file() noexcept { return open_file_list::head; }
+
+text_file* next_open_file(const text_file& file) noexcept { return open_file_list::next(file); }
 
 void open_on_stream(text_file& file, std::FILE* stream, file_mode mode, bool is_system_file) noexcept {
   file = text_file{};
@@ -39,8 +50,7 @@ void open_on_stream(text_file& file, std::FILE* stream, file_mode mode, bool is_
   file.mode = mode;
   file.is_regular_file = platform::is_regular_file(stream);
   file.is_system_file = is_system_file;
-  file.next_open = open_files;
-  open_files = &file;
+  open_file_list::push(file);
 }
 
 void set_up_standard_files() noexcept {
@@ -65,7 +75,7 @@ void close(text_file& file) {
     unlink_when_done(const unlink_when_done&) = delete;
     unlink_when_done& operator=(const unlink_when_done&) = delete;
     ~unlink_when_done() {
-      remove_from_open_files(file);
+      open_file_list::remove(file);
       file.stream = nullptr;
     }
   } unlink{file};

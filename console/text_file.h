@@ -8,6 +8,11 @@
 
 namespace console {
 
+// The program opens no file for update or for appending: only IN_FILE
+// (standard input) and OUT_FILE (standard output and error) occur. The other
+// two stay because the enumeration belongs to the record, each value with its
+// fixed number (0..3), and check_readable and check_writable say what each
+// allows.
 enum class file_mode : std::uint8_t { IN_FILE, INOUT_FILE, OUT_FILE, APPEND_FILE };
 
 // The state of the layer's own CR LF translation. Its meaning, its invariant
@@ -27,7 +32,12 @@ struct text_file {
 
   line_end_state line_ends = line_end_state::none;
   unsigned char held = 0;  // the character taken back, in the state char_held
-  text_file* next_open = nullptr;  // the next entry of the list of open files
+
+ private:
+  // The list of open files is text_file.cpp's own; others walk it with
+  // first_open_file and next_open_file.
+  friend struct open_file_list;
+  text_file* next_open = nullptr;
 };
 
 extern text_file standard_input;
@@ -39,8 +49,10 @@ extern text_file* current_input;
 extern text_file* current_output;
 extern text_file* current_error;
 
-// Head of the list of open files, the most recently set up first.
+// Head of the list of open files, the most recently set up first, and the
+// entry after `file` (null after the last).
 [[nodiscard]] text_file* first_open_file() noexcept;
+[[nodiscard]] text_file* next_open_file(const text_file& file) noexcept;
 
 // Sets up the three standard records on the C library's standard streams and
 // enters them into the list of open files (input, output, error, each at the

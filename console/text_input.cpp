@@ -17,17 +17,33 @@ namespace {
 
 constexpr int form_feed = '\f';
 
+// The terminators are counted here alone. A line end: the next character is
+// the first of a new line. `counters` is the file, or a copy of its line and
+// col that a loop keeps in registers.
+template <class Counters>
+void count_line_end(Counters& counters) noexcept {
+  ++counters.line;
+  counters.col = 1;
+}
+
+// FF ends a page only on a regular file; elsewhere it is an ordinary character.
+bool is_page_end(const text_file& file, int ch) noexcept { return ch == form_feed && file.is_regular_file; }
+
+// A page end: the next line is the first of a new page; `col` stays.
+void count_page_end(text_file& file) noexcept {
+  ++file.page;
+  file.line = 1;
+}
+
 // Counts a line terminator, or a page terminator on a regular file; false for
 // any other character.
 bool pass_terminator(text_file& file, int ch) noexcept {
   if (ch == line_ends::line_feed) {
-    ++file.line;
-    file.col = 1;
+    count_line_end(file);
     return true;
   }
-  if (ch == form_feed && file.is_regular_file) {
-    ++file.page;
-    file.line = 1;
+  if (is_page_end(file, ch)) {
+    count_page_end(file);
     return true;
   }
   return false;
@@ -52,29 +68,29 @@ int get(text_file& file) {
 int skip_blanks(text_file& file) {
   check_readable(file);
   for (;;) {
-    std::uint32_t col = file.col;
-    std::uint32_t line = file.line;
+    struct {
+      std::uint32_t line;
+      std::uint32_t col;
+    } counters{file.line, file.col};
     const int ch = line_ends::read_run(file, line_ends::getc(file),
                                        line_ends::char_class::blank | line_ends::char_class::line_end,
-                                       [&col, &line](int next) {
+                                       [&counters](int next) {
                                          if (next == line_ends::line_feed) {
-                                           ++line;
-                                           col = 1;
+                                           count_line_end(counters);
                                          } else {
-                                           ++col;
+                                           ++counters.col;
                                          }
                                          return true;
                                        });
-    file.col = col;
-    file.line = line;
+    file.line = counters.line;
+    file.col = counters.col;
     if (ch == EOF) {
       throw END_ERROR(errors::location_tag::here());
     }
-    if (ch != form_feed || !file.is_regular_file) {
+    if (!is_page_end(file, ch)) {
       return ch;
     }
-    ++file.page;
-    file.line = 1;
+    count_page_end(file);
   }
 }
 
@@ -105,15 +121,13 @@ std::int32_t get_line(text_file& file, std::span<char> item) {
     file.col += static_cast<std::uint32_t>(last);
     return static_cast<std::int32_t>(last);
   }
-  file.col = 1;
-  ++file.line;
+  count_line_end(file);
   // Only a regular file can be read past the line end without waiting for
   // the user: there, a page end right after the line is taken with it.
   if (file.is_regular_file) {
     const int next = line_ends::getc(file);
-    if (next == form_feed) {
-      file.line = 1;
-      ++file.page;
+    if (is_page_end(file, next)) {
+      count_page_end(file);
     } else {
       line_ends::ungetc(next, file);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <limits>
 #include <span>
 
 #include "console/io_errors.h"
@@ -14,10 +15,20 @@ namespace {
 
 constexpr std::size_t image_capacity = max_field;
 
+// The most digits a magnitude has: one a bit, in base 2.
+constexpr std::size_t max_digits = std::numeric_limits<std::uint32_t>::digits;
+using digit_buffer = std::array<char, max_digits>;
+
+// The widest decimal image is default_width long (-2147483648). The widest
+// based image is -2#...#: a sign, the base's one digit, two number signs and
+// max_digits digits.
+constexpr auto max_decimal_image = static_cast<std::size_t>(default_width);
+constexpr std::size_t max_based_image = max_digits + 4;
+static_assert(image_capacity >= max_based_image && image_capacity >= max_decimal_image);
+
 // The digits of `magnitude` in `base`, most significant first; returns how
-// many. 32 digits cover base 2.
-std::size_t unsigned_digits(std::uint32_t magnitude, std::uint32_t base,
-                            std::array<char, 32>& digits) noexcept {
+// many.
+std::size_t unsigned_digits(std::uint32_t magnitude, std::uint32_t base, digit_buffer& digits) noexcept {
   constexpr std::string_view digit_chars = "0123456789ABCDEF";
   std::size_t count = 0;
   do {
@@ -45,8 +56,11 @@ std::size_t right_justify(std::string_view text, int width, std::span<char> imag
   return field;
 }
 
-// With a bounded line length a field never straddles two lines. Standard
-// output's line length is 0 (unbounded), so there this does nothing.
+// With a bounded line length a field never straddles two lines. No file of
+// this program has one: line_length stays 0 (unbounded), and this does
+// nothing. It stays because line_length is part of every file's record, and
+// this is what the record's bound means to integer output; without it a
+// bound set on a file would be silently ignored.
 void check_on_one_line(text_file& file, std::size_t length) {
   if (file.line_length == 0) {
     return;
@@ -61,11 +75,11 @@ void check_on_one_line(text_file& file, std::size_t length) {
 
 // The decimal image of `item` right-justified in `width` characters, the minus
 // sign directly before the first digit; returns the field length.
-// `image` must hold max(width, 11) characters.
+// `image` must hold max(width, max_decimal_image) characters.
 std::size_t set_image_width_integer(std::int32_t item, int width, std::span<char> image) noexcept {
-  std::array<char, 32> digits{};
+  digit_buffer digits{};
   const std::size_t count = unsigned_digits(magnitude_of(item), 10, digits);
-  std::array<char, 12> text{};
+  std::array<char, max_decimal_image> text{};
   std::size_t length = 0;
   if (item < 0) {
     text[length++] = '-';
@@ -77,11 +91,11 @@ std::size_t set_image_width_integer(std::int32_t item, int width, std::span<char
 
 // The image base#digits# (upper-case digits, the minus sign before the base),
 // right-justified in `width` characters; returns the field length. `image`
-// must hold max(width, 36) characters.
+// must hold max(width, max_based_image) characters.
 std::size_t set_image_based_integer(std::int32_t item, int base, int width, std::span<char> image) noexcept {
-  std::array<char, 32> digits{};
+  digit_buffer digits{};
   const std::size_t count = unsigned_digits(magnitude_of(item), static_cast<std::uint32_t>(base), digits);
-  std::array<char, 36> text{};  // "-2#" and 32 digits and "#"
+  std::array<char, max_based_image> text{};
   std::size_t length = 0;
   if (item < 0) {
     text[length++] = '-';

@@ -28,7 +28,7 @@ std::int32_t ask_count(discard_buffer& item) {
     console::put_line(texts::count_question);
     const std::optional<std::int32_t> count = console::try_get();
     if (!count) {
-      report_data_error(item);
+      handle_rejected_answer(item);
     } else if (!in_range(*count)) {
       report_range_error(*count);
     } else {
@@ -45,7 +45,7 @@ void read_element(list_type& list, std::int32_t index, discard_buffer& item) {
       list[index] = *element;
       return;
     }
-    report_data_error(item);
+    handle_rejected_answer(item);
   }
 }
 

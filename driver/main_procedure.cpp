@@ -22,7 +22,7 @@ std::int32_t ask_search_value(discard_buffer& item) {
     if (const std::optional<std::int32_t> value = console::try_get()) {
       return *value;
     }
-    report_data_error(item);
+    handle_rejected_answer(item);
   }
 }
 

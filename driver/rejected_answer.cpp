@@ -6,7 +6,7 @@
 
 namespace driver {
 
-void report_data_error(discard_buffer& item) {
+void handle_rejected_answer(discard_buffer& item) {
   [[maybe_unused]] const std::int32_t size = console::get_line(item);
   console::put(texts::data_error);
   console::new_line(1);

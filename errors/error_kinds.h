@@ -10,6 +10,7 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
+#include <limits>
 #include <string_view>
 
 namespace errors {
@@ -17,7 +18,10 @@ namespace errors {
 inline constexpr std::size_t max_message_length = 200;
 
 // The place an error was raised: the source file's base name and line. The
-// defaults of `here` name the caller's own statement.
+// defaults of `here` name the caller's own statement. They are the compiler's
+// builtins rather than std::source_location, which clang 14 with libstdc++
+// does not provide; the builtins give the same file and line on every
+// compiler we build with.
 struct location_tag {
   std::string_view file;
   int line = 0;
@@ -46,7 +50,8 @@ class error {
   explicit error(location_tag where, std::string_view detail = {}) noexcept {
     append(where.file);
     append(":");
-    std::array<char, 12> digits{};
+    // Room for the widest line number, -2147483648: a sign and ten digits.
+    std::array<char, std::numeric_limits<int>::digits10 + 2> digits{};
     const auto [end, status] = std::to_chars(digits.begin(), digits.end(), where.line);
     if (status == std::errc{}) {
       append({digits.data(), static_cast<std::size_t>(end - digits.data())});

@@ -9,7 +9,9 @@
 #include <optional>
 #include <string_view>
 
+#include "lifecycle/exception_classification.h"
 #include "lifecycle/fault_handler.h"
+#include "lifecycle/known_faults.h"
 #include "lifecycle/report.h"
 
 // A fault reaches the process-wide filter for unhandled exceptions, which ends
@@ -47,40 +49,22 @@ void write_to_descriptor(std::FILE* stream, std::string_view text) noexcept {
   }
 }
 
-// The exceptions of known faults, as their reports name them.
-struct known_exception {
-  DWORD code;
-  fault reported;
-};
-constexpr fault floating_point_fault{fault_kind::constraint_error, "floating-point fault"};
-constexpr std::array known_exceptions{
-    known_exception{EXCEPTION_STACK_OVERFLOW, {fault_kind::storage_error, "stack overflow"}},
-    known_exception{EXCEPTION_INT_DIVIDE_BY_ZERO, {fault_kind::constraint_error, "integer division by zero"}},
-    known_exception{EXCEPTION_INT_OVERFLOW, {fault_kind::constraint_error, "integer overflow"}},
-    known_exception{EXCEPTION_FLT_DENORMAL_OPERAND, floating_point_fault},
-    known_exception{EXCEPTION_FLT_DIVIDE_BY_ZERO, floating_point_fault},
-    known_exception{EXCEPTION_FLT_INEXACT_RESULT, floating_point_fault},
-    known_exception{EXCEPTION_FLT_INVALID_OPERATION, floating_point_fault},
-    known_exception{EXCEPTION_FLT_OVERFLOW, floating_point_fault},
-    known_exception{EXCEPTION_FLT_STACK_CHECK, floating_point_fault},
-    known_exception{EXCEPTION_FLT_UNDERFLOW, floating_point_fault},
-    known_exception{EXCEPTION_ACCESS_VIOLATION, {fault_kind::program_error, "invalid memory access"}},
-    known_exception{EXCEPTION_IN_PAGE_ERROR, {fault_kind::program_error, "page could not be read in"}},
-    known_exception{EXCEPTION_DATATYPE_MISALIGNMENT, {fault_kind::program_error, "misaligned data access"}},
-    known_exception{EXCEPTION_ILLEGAL_INSTRUCTION, {fault_kind::program_error, "illegal instruction"}},
-    known_exception{EXCEPTION_PRIV_INSTRUCTION, {fault_kind::program_error, "privileged instruction"}},
-};
-
-// What an exception code is reported as; nothing for a code of no known
-// fault, which is reported with its number instead.
-std::optional<fault> classify_exception(DWORD code) noexcept {
-  const auto* const found = std::find_if(known_exceptions.begin(), known_exceptions.end(),
-                                         [code](const known_exception& known) { return known.code == code; });
-  if (found == known_exceptions.end()) {
-    return std::nullopt;
-  }
-  return found->reported;
-}
+// The codes classify_exception knows are the ones windows.h names.
+static_assert(exception_code::datatype_misalignment == EXCEPTION_DATATYPE_MISALIGNMENT);
+static_assert(exception_code::access_violation == EXCEPTION_ACCESS_VIOLATION);
+static_assert(exception_code::in_page_error == EXCEPTION_IN_PAGE_ERROR);
+static_assert(exception_code::illegal_instruction == EXCEPTION_ILLEGAL_INSTRUCTION);
+static_assert(exception_code::flt_denormal_operand == EXCEPTION_FLT_DENORMAL_OPERAND);
+static_assert(exception_code::flt_divide_by_zero == EXCEPTION_FLT_DIVIDE_BY_ZERO);
+static_assert(exception_code::flt_inexact_result == EXCEPTION_FLT_INEXACT_RESULT);
+static_assert(exception_code::flt_invalid_operation == EXCEPTION_FLT_INVALID_OPERATION);
+static_assert(exception_code::flt_overflow == EXCEPTION_FLT_OVERFLOW);
+static_assert(exception_code::flt_stack_check == EXCEPTION_FLT_STACK_CHECK);
+static_assert(exception_code::flt_underflow == EXCEPTION_FLT_UNDERFLOW);
+static_assert(exception_code::int_divide_by_zero == EXCEPTION_INT_DIVIDE_BY_ZERO);
+static_assert(exception_code::int_overflow == EXCEPTION_INT_OVERFLOW);
+static_assert(exception_code::priv_instruction == EXCEPTION_PRIV_INSTRUCTION);
+static_assert(exception_code::stack_overflow == EXCEPTION_STACK_OVERFLOW);
 
 [[noreturn]] void report_unknown_exception(DWORD code) noexcept {
   constexpr std::string_view prefix = "exception 0x";
@@ -88,11 +72,12 @@ std::optional<fault> classify_exception(DWORD code) noexcept {
   std::copy(prefix.begin(), prefix.end(), text.begin());
   const auto [end, status] = std::to_chars(text.data() + prefix.size(), text.data() + text.size(), code, 16);
   const auto length = status == std::errc{} ? static_cast<std::size_t>(end - text.data()) : prefix.size();
-  report_fault(fault{fault_kind::program_error, std::string_view{text.data(), length}}, write_to_descriptor);
+  report_fault(fault{.kind = fault_kind::program_error, .message = std::string_view{text.data(), length}},
+               write_to_descriptor);
 }
 
 [[noreturn]] void WINAPI report_stack_overflow(void* /*unused*/) {
-  report_fault(*classify_exception(EXCEPTION_STACK_OVERFLOW), write_to_descriptor);
+  report_fault(known_faults::stack_overflow, write_to_descriptor);
 }
 
 LONG WINAPI on_stack_overflow(EXCEPTION_POINTERS* exception) {

@@ -12,8 +12,10 @@
 namespace lifecycle {
 
 // Writes `text` character by character to the C library's standard error
-// stream; standard_error's counters stay as they are. The report of an error
-// that propagated. Both reports leave out carriage returns.
+// stream, each character as it is; standard_error's counters stay as they
+// are. The report of an error that propagated comes here in pieces from which
+// the carriage returns are already left out (write_report in runtime.cpp,
+// which the report of a fault goes through too).
 void to_stderr(std::string_view text) noexcept;
 
 // Writes `text` straight to the descriptor under `stream`, bypassing the C
@@ -28,10 +30,10 @@ using raw_writer = void (*)(std::FILE* stream, std::string_view text) noexcept;
 [[noreturn]] void report_fault(const errors::error& fault, raw_writer write) noexcept;
 
 // A processor fault as its report names it: the error kind and the text that
-// names the fault.
+// names the fault. Always made with both fields named, so it has no defaults.
 enum class fault_kind : std::uint8_t { storage_error, constraint_error, program_error };
 struct fault {
-  fault_kind kind = fault_kind::program_error;
+  fault_kind kind;
   std::string_view message;
 
   bool operator==(const fault&) const = default;

@@ -14,6 +14,12 @@ std::int32_t exit_status = 0;
 
 namespace {
 
+// The argument count, the argument vector and the environment that the
+// process entry received. Nothing reads them: the program takes no argument
+// and no variable. The frame keeps them because the process entry hands its
+// parameters over before anything else runs, and this record is where a query
+// of the command line would look; without it main's parameters would go
+// nowhere.
 struct command_line {
   int count = 0;
   char** arguments = nullptr;
@@ -107,7 +113,7 @@ void to_stderr(std::string_view text) noexcept {
 void report_fault(const errors::error& fault, raw_writer write) noexcept {
   if (begin_shutdown()) {
     for (const console::text_file* file = console::first_open_file(); file != nullptr;
-         file = file->next_open) {
+         file = console::next_open_file(*file)) {
       if (console::line_unfinished(*file)) {
         write(file->stream, "\n");
       }

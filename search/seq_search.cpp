@@ -20,29 +20,31 @@ std::int32_t integer_array::operator[](std::int64_t index) const noexcept {
   return elements_[static_cast<std::size_t>(index - lower_)];
 }
 
+namespace {
+
+[[noreturn]] void raise_range_check_failed(errors::location_tag where) {
+  throw errors::CONSTRAINT_ERROR(where, "range check failed");
+}
+
+}  // namespace
+
 std::int32_t sequential_search(const integer_array& list, std::int32_t value) {
+  // Each bound is checked by a statement of its own, so that the message
+  // names the one that failed; the lower one first.
   if (list.lower_bound() < 0) {
-    throw errors::CONSTRAINT_ERROR(errors::location_tag::here(), "range check failed");
+    raise_range_check_failed(errors::location_tag::here());
+  }
+  if (list.upper_bound() < 0) {
+    raise_range_check_failed(errors::location_tag::here());
   }
   // The cursor is 64 bits wide so that an upper bound of 2147483647 still
   // ends the scan instead of wrapping around.
-  std::int64_t first_index = list.lower_bound();
-  if (list.upper_bound() < 0) {
-    throw errors::CONSTRAINT_ERROR(errors::location_tag::here(), "range check failed");
-  }
-  const std::int64_t last_index = list.upper_bound();
-  bool found = false;
-
-  while (!found && first_index <= last_index) {
-    if (list[first_index] == value) {
-      found = true;
-    } else {
-      ++first_index;
+  for (std::int64_t index = list.lower_bound(); index <= list.upper_bound(); ++index) {
+    if (list[index] == value) {
+      return static_cast<std::int32_t>(index);
     }
   }
-
-  const std::int32_t location = found ? static_cast<std::int32_t>(first_index) : 0;
-  return location;
+  return 0;
 }
 
 }  // namespace seq_search

@@ -6,18 +6,9 @@
 
 #include <cstdint>
 #include <optional>
-#include <ostream>
 #include <string>
 
-namespace lifecycle {
-
-// For gtest's messages: the fault as its report would name it.
-void PrintTo(const fault& what, std::ostream* out) {
-  constexpr const char* names[] = {"STORAGE_ERROR", "CONSTRAINT_ERROR", "PROGRAM_ERROR"};
-  *out << names[static_cast<int>(what.kind)] << " : " << what.message;
-}
-
-}  // namespace lifecycle
+#include "support/fault_printing.h"
 
 namespace {
 

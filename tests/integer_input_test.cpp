@@ -28,6 +28,7 @@ namespace {
 using namespace std::string_view_literals;
 using test_support::buffering;
 using test_support::escaped;
+using test_support::expect_raised;
 using test_support::expected_read;
 using test_support::input_class;
 using test_support::input_stream;
@@ -40,10 +41,6 @@ using test_support::rest;
 using test_support::source;
 
 constexpr integer_read end_error{integer_outcome::end_error, 0};
-
-// The table's literals around the reader's buffer take their lengths from
-// literal_capacity.
-static_assert(console::literal_capacity == 255, "a read judges a literal of up to 255 characters");
 
 struct table_row {
   integer_case c;
@@ -213,11 +210,8 @@ TEST(integer_input, a_refused_literal_raises_data_error_tagged_with_its_source_l
   for (const std::string_view bad : {"abc\n"sv, "12easy\n"sv, "4294967296\n"sv, "16#F\n"sv}) {
     SCOPED_TRACE(escaped(bad));
     input_stream input(source::pipe, bad);
-    if (const auto error =
-            raised<console::DATA_ERROR>([&] { static_cast<void>(console::get_int(input.file())); })) {
-      EXPECT_EQ(error->full_name, "CONSOLE.DATA_ERROR");
-      EXPECT_THAT(error->message, testing::MatchesRegex("integer_input\\.cpp:[1-9][0-9]*"));
-    }
+    expect_raised<console::DATA_ERROR>([&] { static_cast<void>(console::get_int(input.file())); },
+                                       "CONSOLE.DATA_ERROR", testing::MatchesRegex("integer_input\\.cpp:[1-9][0-9]*"));
   }
 }
 

@@ -9,21 +9,19 @@
 
 #include "console/io_errors.h"
 #include "console/text_file.h"
-#include "driver/dialogue_texts.h"
 #include "tests/support/current_file.h"
 #include "tests/support/error_check.h"
+#include "tests/support/fixed.h"
 #include "tests/support/input_stream.h"
 #include "tests/support/recording_stream.h"
 #include "tests/support/text.h"
 
 namespace {
 
-using driver::discard_capacity;
+using test_support::fixed::discard_limit;
 using test_support::input_stream;
 using test_support::recording_output;
 using test_support::source;
-
-static_assert(discard_capacity == 9999, "a rejected answer's line is thrown away up to 9999 characters");
 
 // The dialogue's input and output for one test.
 class dialogue_files {
@@ -52,29 +50,29 @@ struct discard_case {
   friend void PrintTo(const discard_case& c, std::ostream* out) { *out << c.length << " characters"; }
 };
 
-class report_data_error_discard : public testing::TestWithParam<discard_case> {};
+class handle_rejected_answer_discard : public testing::TestWithParam<discard_case> {};
 
-TEST_P(report_data_error_discard, discards_at_most_the_buffer_then_writes_the_message) {
+TEST_P(handle_rejected_answer_discard, discards_at_most_the_buffer_then_writes_the_message) {
   const discard_case& c = GetParam();
   const std::string line = test_support::letters(c.length) + "\n";
   dialogue_files files(line + "7\n");
   driver::discard_buffer item{};
-  driver::report_data_error(item);
-  EXPECT_EQ(files.written(), std::string(driver::texts::data_error) + "\n");
+  driver::handle_rejected_answer(item);
+  EXPECT_EQ(files.written(), std::string(test_support::fixed::data_error) + "\n");
   EXPECT_EQ(files.rest(), line.substr(line.size() - c.unread_from_line) + "7\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(around_the_buffer_size, report_data_error_discard,
-                         testing::Values(discard_case{0, 0}, discard_case{discard_capacity - 1, 0},
-                                         discard_case{discard_capacity, 1}, discard_case{discard_capacity + 1, 2}),
+INSTANTIATE_TEST_SUITE_P(around_the_buffer_size, handle_rejected_answer_discard,
+                         testing::Values(discard_case{0, 0}, discard_case{discard_limit - 1, 0},
+                                         discard_case{discard_limit, 1}, discard_case{discard_limit + 1, 2}),
                          [](const testing::TestParamInfo<discard_case>& test) {
                            return std::to_string(test.param.length);
                          });
 
-TEST(report_data_error, at_the_end_of_input_raises_end_error_and_writes_nothing) {
+TEST(handle_rejected_answer, at_the_end_of_input_raises_end_error_and_writes_nothing) {
   dialogue_files files("");
   driver::discard_buffer item{};
-  EXPECT_TRUE(test_support::raised<console::END_ERROR>([&] { driver::report_data_error(item); }));
+  EXPECT_TRUE(test_support::raised<console::END_ERROR>([&] { driver::handle_rejected_answer(item); }));
   EXPECT_EQ(files.written(), "");
 }
 

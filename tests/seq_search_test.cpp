@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "errors/error_kinds.h"
@@ -69,11 +71,27 @@ TEST(sequential_search, negative_bounds_raise_constraint_error_with_range_check_
   for (const bad_bounds& b : {bad_bounds{none, -1, -2}, bad_bounds{three, -1, 1}, bad_bounds{none, 0, -1},
                               bad_bounds{none, 3, -5}}) {
     SCOPED_TRACE(testing::Message() << "bounds " << b.lower << ".." << b.upper);
-    if (const auto error = test_support::raised<errors::CONSTRAINT_ERROR>(
-            [&] { static_cast<void>(sequential_search(integer_array(b.elements, b.lower, b.upper), 1)); })) {
-      EXPECT_THAT(error->message, testing::MatchesRegex("seq_search\\.cpp:[0-9]+ range check failed"));
-    }
+    test_support::expect_raised<errors::CONSTRAINT_ERROR>(
+        [&] { static_cast<void>(sequential_search(integer_array(b.elements, b.lower, b.upper), 1)); },
+        "CONSTRAINT_ERROR", testing::MatchesRegex("seq_search\\.cpp:[0-9]+ range check failed"));
   }
+}
+
+// The tag names the check that failed: the lower bound's when both are
+// negative, since it is checked first.
+TEST(sequential_search, names_the_bound_that_failed) {
+  const std::vector<std::int32_t> three{1, 2, 3};
+  const auto message = [&three](std::size_t size, std::int32_t lower, std::int32_t upper) {
+    const integer_array list(std::span<const std::int32_t>(three).first(size), lower, upper);
+    const auto error =
+        test_support::raised<errors::CONSTRAINT_ERROR>([&] { static_cast<void>(sequential_search(list, 1)); });
+    return error ? error->message : std::string();
+  };
+  const std::string lower_check = message(0, -1, -2);
+  EXPECT_EQ(message(3, -1, 1), lower_check);
+  const std::string upper_check = message(0, 0, -1);
+  EXPECT_NE(upper_check, lower_check);
+  EXPECT_EQ(message(0, 3, -5), upper_check);
 }
 
 // Asserts are on in every build: a caller that breaks the view's contract

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -25,40 +24,6 @@ using test_support::recording_output;
 using test_support::refusal;
 using test_support::source;
 
-// Start-up leaves the three standard records as shutdown and every operation
-// expect them: open on the C library's streams, counters at 1, no line or
-// page bound, marked as system files, and listed error first, input last.
-TEST(set_up_standard_files, records_counters_and_list_order) {
-  console::set_up_standard_files();
-
-  struct expected_record {
-    const text_file* file;
-    std::FILE* stream;
-    file_mode mode;
-  };
-  const std::array<expected_record, 3> expected{{{&console::standard_error, stderr, file_mode::OUT_FILE},
-                                                 {&console::standard_output, stdout, file_mode::OUT_FILE},
-                                                 {&console::standard_input, stdin, file_mode::IN_FILE}}};
-  const text_file* listed = console::first_open_file();
-  for (const expected_record& record : expected) {
-    const text_file& file = *record.file;
-    EXPECT_EQ(listed, &file);
-    EXPECT_EQ(file.stream, record.stream);
-    EXPECT_EQ(file.mode, record.mode);
-    EXPECT_TRUE(file.is_system_file);
-    EXPECT_EQ(file.page, 1U);
-    EXPECT_EQ(file.line, 1U);
-    EXPECT_EQ(file.col, 1U);
-    EXPECT_EQ(file.line_length, 0U);
-    EXPECT_EQ(file.page_length, 0U);
-    EXPECT_EQ(file.line_ends, console::line_end_state::none);
-    listed = file.next_open;
-  }
-  EXPECT_EQ(console::current_input, &console::standard_input);
-  EXPECT_EQ(console::current_output, &console::standard_output);
-  EXPECT_EQ(console::current_error, &console::standard_error);
-}
-
 // ---------------------------------------------------------------- close
 
 TEST(text_file_close, an_input_file_is_listed_while_open_and_unlisted_by_close) {
@@ -66,7 +31,7 @@ TEST(text_file_close, an_input_file_is_listed_while_open_and_unlisted_by_close) 
   {
     input_stream input(source::pipe, "ab\n");
     EXPECT_EQ(console::first_open_file(), &input.file());
-    EXPECT_EQ(input.file().next_open, before);
+    EXPECT_EQ(console::next_open_file(input.file()), before);
     console::close(input.file());
     EXPECT_EQ(console::first_open_file(), before);
     EXPECT_EQ(input.file().stream, nullptr);

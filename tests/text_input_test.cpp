@@ -30,6 +30,7 @@ using namespace std::string_view_literals;
 using test_support::buffering;
 using test_support::counters;
 using test_support::counters_of;
+using test_support::expect_raised;
 using test_support::input_stream;
 using test_support::letters;
 using test_support::raised;
@@ -332,20 +333,19 @@ struct stored_line {
 
 struct line_case {
   const char* name;
-  source kind;
   std::string_view input;
   std::vector<stored_line> lines;
   std::string_view unread;  // after the last get_line
-  friend void PrintTo(const line_case& c, std::ostream* out) {
-    *out << c.name << " on " << test_support::name(c.kind);
-  }
+  friend void PrintTo(const line_case& c, std::ostream* out) { *out << c.name; }
 };
 
-class text_input_get_line_terminators : public testing::TestWithParam<line_case> {};
+using line_case_on = std::tuple<line_case, source>;
+
+class text_input_get_line_terminators : public testing::TestWithParam<line_case_on> {};
 
 TEST_P(text_input_get_line_terminators, store_every_other_character_and_count_the_line_and_page_ends) {
-  const line_case& c = GetParam();
-  input_stream input(c.kind, c.input);
+  const auto& [c, kind] = GetParam();
+  input_stream input(kind, c.input);
   console::text_file& file = input.file();
   std::vector<char> item(line_buffer_size);
   for (std::size_t i = 0; i < c.lines.size(); ++i) {
@@ -356,48 +356,37 @@ TEST_P(text_input_get_line_terminators, store_every_other_character_and_count_th
   EXPECT_EQ(rest(file), c.unread);
 }
 
+std::string line_case_name(const testing::TestParamInfo<line_case_on>& test) {
+  return std::string(std::get<0>(test.param).name) + "_" + std::string(name(std::get<1>(test.param)));
+}
+
+// The same on a pipe and on a regular file.
 INSTANTIATE_TEST_SUITE_P(
-    cases, text_input_get_line_terminators,
+    on_every_source, text_input_get_line_terminators,
+    testing::Combine(testing::Values(line_case{"every_character_but_lf",
+                                               "\r\f\0\xff\x7f\t a\n"sv,
+                                               {{"\r\f\0\xff\x7f\t a"sv, {1, 2, 1}}},
+                                               ""},
+                                     line_case{"cr_lf_is_one_line_end",
+                                               "ab\r\n\r\ncd\r\n",
+                                               {{"ab", {1, 2, 1}}, {"", {1, 3, 1}}, {"cd", {1, 4, 1}}},
+                                               ""}),
+                     testing::Values(source::pipe, source::regular_file)),
+    line_case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    on_one_source, text_input_get_line_terminators,
     testing::Values(
-        line_case{"every_character_but_lf",
-                  source::pipe,
-                  "\r\f\0\xff\x7f\t a\n"sv,
-                  {{"\r\f\0\xff\x7f\t a"sv, {1, 2, 1}}},
-                  ""},
-        line_case{"every_character_but_lf",
-                  source::regular_file,
-                  "\r\f\0\xff\x7f\t a\n"sv,
-                  {{"\r\f\0\xff\x7f\t a"sv, {1, 2, 1}}},
-                  ""},
         // On a pipe a form feed is an ordinary character.
-        line_case{"form_feed_after_the_line",
-                  source::pipe,
-                  "ab\n\fcd\n",
-                  {{"ab", {1, 2, 1}}, {"\fcd", {1, 3, 1}}},
-                  ""},
+        line_case_on{{"form_feed_after_the_line", "ab\n\fcd\n", {{"ab", {1, 2, 1}}, {"\fcd", {1, 3, 1}}}, ""},
+                     source::pipe},
         // On a regular file one right after the line end is taken as a page
         // end; one inside the line is stored.
-        line_case{
-            "form_feed_after_the_line", source::regular_file, "ab\n\fcd\n", {{"ab", {2, 1, 1}}}, "cd\n"},
-        line_case{"form_feed_inside_the_line", source::regular_file, "a\fb\n", {{"a\fb", {1, 2, 1}}}, ""},
-        line_case{"cr_lf_is_one_line_end",
-                  source::pipe,
-                  "ab\r\n\r\ncd\r\n",
-                  {{"ab", {1, 2, 1}}, {"", {1, 3, 1}}, {"cd", {1, 4, 1}}},
-                  ""},
-        line_case{"cr_lf_is_one_line_end",
-                  source::regular_file,
-                  "ab\r\n\r\ncd\r\n",
-                  {{"ab", {1, 2, 1}}, {"", {1, 3, 1}}, {"cd", {1, 4, 1}}},
-                  ""},
-        line_case{"cr_without_lf_is_stored",
-                  source::pipe,
-                  "a\rb\r\r\nc\r",
-                  {{"a\rb\r", {1, 2, 1}}, {"c\r", {1, 3, 1}}},
-                  ""}),
-    [](const testing::TestParamInfo<line_case>& test) {
-      return std::string(test.param.name) + "_" + std::string(name(test.param.kind));
-    });
+        line_case_on{{"form_feed_after_the_line", "ab\n\fcd\n", {{"ab", {2, 1, 1}}}, "cd\n"}, source::regular_file},
+        line_case_on{{"form_feed_inside_the_line", "a\fb\n", {{"a\fb", {1, 2, 1}}}, ""}, source::regular_file},
+        line_case_on{{"cr_without_lf_is_stored", "a\rb\r\r\nc\r", {{"a\rb\r", {1, 2, 1}}, {"c\r", {1, 3, 1}}}, ""},
+                     source::pipe}),
+    line_case_name);
 
 // A console cannot be read past the line end without waiting for the user;
 // only a regular file is. What get_line looked at past the LF is the one
@@ -475,22 +464,14 @@ TEST(text_input_errors, carry_the_source_file_and_line_that_raised_them) {
   const auto location_tag = testing::MatchesRegex("[a-z_]+\\.cpp:[1-9][0-9]*");
   std::vector<char> item(4);
   input_stream empty(source::pipe, "");
-  if (const auto error =
-          raised<console::END_ERROR>([&] { static_cast<void>(console::get_line(empty.file(), item)); })) {
-    EXPECT_EQ(error->full_name, "CONSOLE.END_ERROR");
-    EXPECT_THAT(error->message, location_tag);
-  }
+  expect_raised<console::END_ERROR>([&] { static_cast<void>(console::get_line(empty.file(), item)); },
+                                    "CONSOLE.END_ERROR", location_tag);
   input_stream failing(source::failing_read, "");
-  if (const auto error = raised<console::DEVICE_ERROR>(
-          [&] { static_cast<void>(console::get_line(failing.file(), item)); })) {
-    EXPECT_EQ(error->full_name, "CONSOLE.DEVICE_ERROR");
-    EXPECT_THAT(error->message, location_tag);
-  }
+  expect_raised<console::DEVICE_ERROR>([&] { static_cast<void>(console::get_line(failing.file(), item)); },
+                                       "CONSOLE.DEVICE_ERROR", location_tag);
   console::text_file closed;
-  if (const auto error = raised<console::STATUS_ERROR>([&] { static_cast<void>(console::get(closed)); })) {
-    EXPECT_EQ(error->full_name, "CONSOLE.STATUS_ERROR");
-    EXPECT_THAT(error->message, location_tag);
-  }
+  expect_raised<console::STATUS_ERROR>([&] { static_cast<void>(console::get(closed)); }, "CONSOLE.STATUS_ERROR",
+                                       location_tag);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "errors/error_kinds.h"
 #include "tests/support/current_file.h"
 #include "tests/support/error_check.h"
+#include "tests/support/fixed.h"
 #include "tests/support/recording_stream.h"
 #include "tests/support/text.h"
 
@@ -38,16 +39,13 @@ using test_support::raised;
 using test_support::recording_output;
 using test_support::recording_stream;
 using test_support::refusal;
+namespace fixed = test_support::fixed;
 using requests = std::vector<std::string>;
 using operation = std::function<void(text_file&)>;
 
-// The sizes the output tests are built around, each from its constant.
-static_assert(console::max_field == 255, "integer fields are 0 to 255 characters wide");
-static_assert(console::put_line_block == 512, "put_line writes an item of up to 512 characters in one request");
-
 // put_line's item of more than put_line_block characters, and its leading part.
 constexpr std::size_t leading_part = 88;
-const std::string longer_line = letters(console::put_line_block + leading_part);
+const std::string longer_line = letters(fixed::put_line_block + leading_part);
 
 // Errors of the output layer name the raising statement in its source.
 constexpr std::string_view output_tag = "text_output.cpp:";
@@ -60,7 +58,7 @@ TEST(recording_stream, unbuffered_stream_passes_each_write_on_whole) {
   std::setvbuf(recorder.stream(), nullptr, _IONBF, 0);
   const std::string text = letters(10000);
   requests expected;
-  for (const std::size_t length : {std::size_t{1}, leading_part, console::put_line_block, console::put_line_block + 1,
+  for (const std::size_t length : {std::size_t{1}, leading_part, fixed::put_line_block, fixed::put_line_block + 1,
                                     std::size_t{4096}, std::size_t{8192}, text.size()}) {
     ASSERT_EQ(std::fwrite(text.data(), 1, length, recorder.stream()), length);
     expected.push_back(text.substr(0, length));
@@ -146,13 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     1},
         output_case{"put_line_as_long_as_the_block",
-                    [](text_file& f) { console::put_line(f, letters(console::put_line_block)); },
-                    {letters(console::put_line_block) + "\n"},
+                    [](text_file& f) { console::put_line(f, letters(fixed::put_line_block)); },
+                    {letters(fixed::put_line_block) + "\n"},
                     2,
                     1},
         output_case{"put_line_one_past_the_block",
-                    [](text_file& f) { console::put_line(f, letters(console::put_line_block + 1)); },
-                    {"a", letters(console::put_line_block + 1).substr(1) + "\n"},
+                    [](text_file& f) { console::put_line(f, letters(fixed::put_line_block + 1)); },
+                    {"a", letters(fixed::put_line_block + 1).substr(1) + "\n"},
                     2,
                     1},
         output_case{"put_line_longer_than_the_block",
@@ -292,10 +290,10 @@ TEST(integer_output, default_width_holds_the_widest_image) {
 
 TEST(integer_output, widest_field_is_max_field) {
   recording_output out;
-  console::put(out.file(), INT32_MIN, console::max_field, 2);
+  console::put(out.file(), INT32_MIN, fixed::max_field, 2);
   const std::string image = "-2#10000000000000000000000000000000#";
-  EXPECT_EQ(out.recorder().requests(), requests{std::string(console::max_field - image.size(), ' ') + image});
-  EXPECT_EQ(out.file().col, console::max_field + 1U);
+  EXPECT_EQ(out.recorder().requests(), requests{std::string(fixed::max_field - image.size(), ' ') + image});
+  EXPECT_EQ(out.file().col, fixed::max_field + 1U);
 }
 
 // Standard output never bounds its lines; a file that does keeps each field
@@ -361,7 +359,7 @@ TEST_P(integer_output_refuses, width_or_base_out_of_range) {
 }
 
 INSTANTIATE_TEST_SUITE_P(fields, integer_output_refuses,
-                         testing::Values(bad_field{-1, 10}, bad_field{console::max_field + 1, 10},
+                         testing::Values(bad_field{-1, 10}, bad_field{fixed::max_field + 1, 10},
                                          bad_field{INT_MIN, 10}, bad_field{4, 1}, bad_field{4, 17},
                                          bad_field{4, 0}, bad_field{4, -10}));
 

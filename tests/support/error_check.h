@@ -2,6 +2,7 @@
 
 // Checks of the errors an operation raises, for the unit tests.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <concepts>
@@ -33,6 +34,16 @@ std::optional<raised_error> raised(Run&& run) {
   }
   ADD_FAILURE() << "raised nothing";
   return std::nullopt;
+}
+
+// Expects `run` to raise an `Error` with the full name `full_name` and a
+// message that `message` (a gmock matcher) accepts.
+template <typename Error, std::invocable Run, typename MessageMatcher>
+void expect_raised(Run&& run, std::string_view full_name, const MessageMatcher& message) {
+  if (const std::optional<raised_error> error = raised<Error>(std::forward<Run>(run))) {
+    EXPECT_EQ(error->full_name, full_name);
+    EXPECT_THAT(error->message, message);
+  }
 }
 
 inline bool message_starts_with(const std::optional<raised_error>& error, std::string_view prefix) {

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/integer_input.h"
+#include "tests/support/fixed.h"
 
 namespace test_support {
 
@@ -61,12 +61,12 @@ constexpr std::string_view view(const std::array<char, size>& text) {
 }
 
 // The buffer exactly full: zeros, then the two digits of 42.
-inline constexpr auto buffer_full = zero_run<console::literal_capacity - 2>("", "42\n");
-inline constexpr auto buffer_full_negative = zero_run<console::literal_capacity - 3>("-", "42\n");
+inline constexpr auto buffer_full = zero_run<fixed::literal_limit - 2>("", "42\n");
+inline constexpr auto buffer_full_negative = zero_run<fixed::literal_limit - 3>("-", "42\n");
 // One character past the buffer, and far past it.
-inline constexpr auto one_past_buffer = zero_run<console::literal_capacity - 1>("", "42\n");
-inline constexpr auto one_past_buffer_negative = zero_run<console::literal_capacity - 2>("-", "42\n");
-inline constexpr auto far_past_buffer = zero_run<console::literal_capacity + 45>("", "42\n");
+inline constexpr auto one_past_buffer = zero_run<fixed::literal_limit - 1>("", "42\n");
+inline constexpr auto one_past_buffer_negative = zero_run<fixed::literal_limit - 2>("-", "42\n");
+inline constexpr auto far_past_buffer = zero_run<fixed::literal_limit + 45>("", "42\n");
 
 inline constexpr std::int32_t min_int = INT32_MIN;
 inline constexpr std::int32_t max_int = INT32_MAX;
