@@ -3,6 +3,8 @@
 # no DLL of ours, only the system's own, and that it carries the project's
 # version.
 
+source scripts/windows/fail.sh
+
 build_and_check() { # build_and_check ARCH BUILD-DIR COMPILER
   local arch=$1 build_dir=$2 compiler=$3
   cmake --preset "windows-$arch" -B "$build_dir"
