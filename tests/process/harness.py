@@ -269,6 +269,27 @@ def run(stdin_bytes=b"", stdin_kind="pipe", command=None, args=(), *, stdout="fi
         return result
 
 
+class RunChecks:
+    """Checks of whole runs, for a unittest.TestCase that takes this in."""
+
+    def assert_normal_run(self, stdin, expected, kind="pipe"):
+        """The run with `stdin` (str) from `kind` (run's stdin_kind) writes
+        `expected` (str) on standard output and nothing on standard error,
+        and ends with status 0."""
+        result = run(stdin.encode("latin-1"), stdin_kind=kind)
+        self.assertEqual(result.stdout, lines(expected))
+        self.assertEqual(result.stderr, b"")
+        self.assertEqual(result.status, 0)
+
+    def assert_end_of_input(self, stdin, expected, kind="pipe"):
+        """As assert_normal_run, for a run that the end of its input cuts
+        short: the report of CONSOLE.END_ERROR, and status 1."""
+        result = run(stdin.encode("latin-1"), stdin_kind=kind)
+        self.assertEqual(result.stdout, lines(expected))
+        self.assertRegex(result.stderr, report_pattern("CONSOLE.END_ERROR"))
+        self.assertEqual(result.status, 1)
+
+
 # How often a wait looks whether the program has ended, and how long after
 # its end the rest of what it wrote may take to arrive. That rest is already
 # in the pipe or the terminal then, so the end of the stream follows at once
