@@ -86,11 +86,8 @@ def needs_tool(name):
         reason = f"{name} is not installed"
         if os.environ.get("SEARCH_DRIVER_MISSING_TOOLS") == "skip":
             return unittest.skip(reason)(cls)
-        own_set_up = cls.setUp
-
         def set_up(self):
             self.fail(f"{reason}: install it, or set SEARCH_DRIVER_MISSING_TOOLS=skip to leave these tests out")
-            own_set_up(self)
 
         cls.setUp = set_up
         return cls
