@@ -46,7 +46,7 @@ static void put(const char* text) {
 }
 
 static void put_line(const char* text) {
-  char block[513];
+  char block[put_line_block + 1];
   const size_t length = strlen(text);
   if (length >= sizeof block) {
     exit(2); /* the floor's own texts are all shorter */
@@ -90,12 +90,17 @@ static _Noreturn void end_of_input(void) {
   exit(1);
 }
 
+/* The blanks before a number, as a set of bits over the codes up to ' ': one
+ * well-predicted test a character, whatever the mix of blanks. */
+static const uint64_t blanks = 1ULL << ' ' | 1ULL << '\t' | 1ULL << '\n';
+
 /* 1 and the value in *result, or 0 for text that is not a plain decimal
  * integer in 32 bits. The character that ends the number stays unread. */
 static int get_integer(int32_t* result) {
   int ch = first_char();
-  while (ch == ' ' || ch == '\t' || ch == '\n') {
-    ch = getc_unlocked(stdin);
+  FILE* const in = stdin; /* loaded once: for all the compiler knows, each read could change stdin */
+  while ((unsigned)ch <= ' ' && (blanks >> ch & 1U) != 0) {
+    ch = getc_unlocked(in);
   }
   if (ch == EOF) {
     end_of_input();
@@ -123,17 +128,23 @@ static int get_integer(int32_t* result) {
   return 1;
 }
 
-/* The rest of the line, at most discard_capacity characters of it. */
+/* The rest of the line, at most discard_capacity characters of it: a plain
+ * getc_unlocked loop to the line feed, and the limit counted down. */
 static void discard_line(void) {
-  int ch = first_char();
-  if (ch == EOF) {
+  const int first = first_char();
+  if (first == EOF) {
     end_of_input();
   }
-  for (int stored = 0; ch != '\n' && ch != EOF;) {
-    if (++stored == discard_capacity) {
+  if (first == '\n') {
+    return;
+  }
+  FILE* const in = stdin;
+  int left = discard_capacity - 1;
+  while (left-- != 0) {
+    const int ch = getc_unlocked(in);
+    if (ch == '\n' || ch == EOF) {
       return;
     }
-    ch = getc_unlocked(stdin);
   }
 }
 

@@ -1,6 +1,7 @@
 // Writes the C header through which bench/floor.c takes the dialogue's texts,
-// field widths and discard limit from the program's own headers, so that the
-// floor writes what the program writes without a second copy of it.
+// field widths, discard limit and output block from the program's own
+// headers, so that the floor writes what the program writes without a second
+// copy of it.
 //
 //   floor_texts OUTPUT
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "console/text_output.h"
 #include "driver/dialogue_texts.h"
 #include "driver/discard_capacity.h"
 
@@ -48,8 +50,8 @@ int main(int argc, char** argv) {
   put_text(out, "found", texts::found);
   put_text(out, "not_found", texts::not_found);
   put_text(out, "closing", texts::closing);
-  std::fprintf(out, "enum { count_width = %d, location_width = %d, discard_capacity = %zu };\n", texts::count_width,
-               texts::location_width, driver::discard_capacity);
+  std::fprintf(out, "enum { count_width = %d, location_width = %d, discard_capacity = %zu, put_line_block = %zu };\n",
+               texts::count_width, texts::location_width, driver::discard_capacity, console::put_line_block);
   if (std::ferror(out) != 0 || std::fclose(out) != 0) {
     std::perror(argv[1]);
     return EXIT_FAILURE;

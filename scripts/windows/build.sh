@@ -3,10 +3,12 @@
 # no DLL of ours, only the system's own, and that it carries the project's
 # version.
 
+source scripts/windows/fail.sh
+
 build_and_check() { # build_and_check ARCH BUILD-DIR COMPILER
   local arch=$1 build_dir=$2 compiler=$3
   cmake --preset "windows-$arch" -B "$build_dir"
-  cmake --build "$build_dir" -j "$(nproc)"
+  cmake --build "$build_dir" -j 2
 
   local objdump=${compiler%%-g++-posix}-objdump imports subsystem
   imports=$("$objdump" -p "$build_dir/search_driver.exe" | awk '/DLL Name:/ {print $3}' | sort -u | tr '\n' ' ')

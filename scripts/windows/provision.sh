@@ -1,14 +1,17 @@
 # Sourced by scripts/test-windows: what a route needs on this machine. The
 # cross compiler and the Wine of the route are installed when missing;
-# enter_wine ROUTE BUILD-DIR WINE-FILE then names that Wine in a Wine file
-# (suite.sh's write_wine_file). Whatever it mounts on the way is undone by
-# unmount_all, last first.
+# enter_wine ROUTE BUILD-DIR WINE-FILE MOUNTS-FILE then names that Wine in a
+# Wine file (suite.sh's write_wine_file). Whatever is mounted on the way is
+# listed in a mounts file, one path a line, and undone by unmount_all, last
+# first.
 #
 # The wow64 route's Wine is Debian unstable's, installed with debootstrap into
 # a folder kept between runs (WOW64-ROOT) and entered with chroot, with the
 # build folder bound at the same path inside.
 
-mounts=()
+source scripts/lib/packages.sh
+source scripts/windows/fail.sh
+source scripts/windows/suite.sh
 
 wine32_loader=/usr/lib/wine/wine
 wine64_loader=/usr/lib/wine/wine64
@@ -17,18 +20,19 @@ mounted_under() {
   findmnt -rn -o TARGET | grep -q "^$1\(/\|$\)"
 }
 
-mount_into() { # mount_into TARGET MOUNT-ARGUMENTS...
-  mkdir -p "$1"
-  mount "${@:2}" "$1"
-  mounts+=("$1")
+mount_into() { # mount_into MOUNTS-FILE TARGET MOUNT-ARGUMENTS...
+  mkdir -p "$2"
+  mount "${@:3}" "$2"
+  echo "$2" >>"$1"
 }
 
-unmount_all() {
-  local i
-  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
-    umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}" || true
-  done
-  mounts=()
+unmount_all() { # unmount_all MOUNTS-FILE
+  [[ -f $1 ]] || return 0
+  local target
+  while read -r target; do
+    umount "$target" 2>/dev/null || umount -l "$target" || true
+  done < <(tac "$1")
+  : >"$1"
 }
 
 # install_tools COMPILER COMPILER-PACKAGE [ROUTE]: the cross compiler, and the
@@ -66,8 +70,8 @@ wow64_wine_dir=/usr/lib/x86_64-linux-gnu/wine
 # made under another name and renamed when done, so a folder of the final
 # name is always complete. Unstable's Release file may be past its
 # Valid-Until date where the archive is a snapshot: apt is told not to mind.
-make_wow64_wine_root() { # make_wow64_wine_root ROOT
-  local wow64_root=$1 partial=$1.partial ntdll=${wow64_wine_dir#/}/i386-windows/ntdll.dll
+make_wow64_wine_root() { # make_wow64_wine_root ROOT MOUNTS-FILE
+  local wow64_root=$1 mounts_file=$2 partial=$1.partial ntdll=${wow64_wine_dir#/}/i386-windows/ntdll.dll
   if [[ ! -d $wow64_root ]]; then
     mounted_under "$partial" && fail "something is still mounted under $partial; unmount it first"
     rm -rf "$partial"
@@ -78,13 +82,13 @@ make_wow64_wine_root() { # make_wow64_wine_root ROOT
     mkdir -p "$(dirname "$wow64_root")"
     debootstrap --variant=minbase sid "$partial" "$archive" >"$partial.log" 2>&1 \
       || fail "debootstrap failed; its log is $partial.log"
-    mount_into "$partial/proc" -t proc proc
+    mount_into "$mounts_file" "$partial/proc" -t proc proc
     local apt=(chroot "$partial" apt-get -o Acquire::Check-Valid-Until=false -o DPkg::Lock::Timeout=900)
     "${apt[@]}" update >>"$partial.log" 2>&1 || fail "apt-get update in $partial failed; see $partial.log"
     DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y wine wine64 >>"$partial.log" 2>&1 \
       || fail "installing Wine in $partial failed; see $partial.log"
     "${apt[@]}" clean
-    unmount_all
+    unmount_all "$mounts_file"
     [[ -f $partial/$ntdll ]] \
       || fail "the Wine in $partial ($(chroot "$partial" dpkg-query -W -f '${Version}' wine)) has no $ntdll: it cannot run 32-bit programs (WoW64)"
     mv "$partial" "$wow64_root"
@@ -93,10 +97,10 @@ make_wow64_wine_root() { # make_wow64_wine_root ROOT
   [[ -f $wow64_root/$ntdll ]] || fail "the Wine in $wow64_root has no $ntdll: it cannot run 32-bit programs (WoW64); remove the folder to make it anew"
 }
 
-# enter_wine ROUTE BUILD-DIR WINE-FILE [WOW64-ROOT]: WOW64-ROOT is the folder
-# the wow64 route keeps its Wine in.
+# enter_wine ROUTE BUILD-DIR WINE-FILE MOUNTS-FILE [WOW64-ROOT]: WOW64-ROOT is
+# the folder the wow64 route keeps its Wine in.
 enter_wine() {
-  local route=$1 build_dir=$2 wine_file=$3 wow64_root=${4:-}
+  local route=$1 build_dir=$2 wine_file=$3 mounts_file=$4 wow64_root=${5:-}
   case $route in
     wine32) write_wine_file "$wine_file" win32 "$wine32_loader" wineserver ;;
     wine64) write_wine_file "$wine_file" win64 "$wine64_loader" wineserver ;;
@@ -106,14 +110,14 @@ enter_wine() {
       exec 9>"$wow64_root.lock"
       flock 9
       local start=$SECONDS
-      make_wow64_wine_root "$wow64_root"
+      make_wow64_wine_root "$wow64_root" "$mounts_file"
       echo "test-windows: Wine $(chroot "$wow64_root" dpkg-query -W -f '${Version}' wine) in $wow64_root, ready in $((SECONDS - start)) s"
       # The build folder sits at the same path inside, so every path the tests
       # use means the same file on both sides.
-      mount_into "$wow64_root/proc" -t proc proc
-      mount_into "$wow64_root/dev" --bind /dev
-      mount_into "$wow64_root/dev/shm" -t tmpfs -o mode=1777 tmpfs
-      mount_into "$wow64_root$build_dir" --bind "$build_dir"
+      mount_into "$mounts_file" "$wow64_root/proc" -t proc proc
+      mount_into "$mounts_file" "$wow64_root/dev" --bind /dev
+      mount_into "$mounts_file" "$wow64_root/dev/shm" -t tmpfs -o mode=1777 tmpfs
+      mount_into "$mounts_file" "$wow64_root$build_dir" --bind "$build_dir"
       write_wine_file "$wine_file" win64 "$wow64_wine_dir/wine" "$wow64_wine_dir/wineserver" "$wow64_root"
       ;;
   esac

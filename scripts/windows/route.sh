@@ -1,5 +1,5 @@
 # Sourced by scripts/test-windows: how this machine can run the Windows
-# program. choose_route sets `route` and `reason`.
+# program. choose_route prints the route and why.
 #
 # Routes for the 32-bit program:
 #   wine32  Debian 12's wine32:i386 on this machine. Wine's 32-bit loader is an
@@ -14,6 +14,8 @@
 #   none    a forced route this machine cannot take: the 32-bit program can
 #           be built and checked, not run.
 # The 64-bit stand-in always takes wine64.
+
+source scripts/windows/fail.sh
 
 # The kernel is asked directly: a five-instruction static i386 program.
 # An emulator registered for i386 programs would answer too, but each Wine
@@ -79,42 +81,42 @@ ASM
   ((status == 0))
 }
 
-# choose_route ARCH REQUESTED: REQUESTED is auto, wine32, wow64 or vm (only
-# the 32-bit program has a choice); a forced route the machine cannot take is
-# refused here, before any set-up. The vm route needs no 32-bit mode of the
-# CPU, but it is the slowest: taken only where neither of the others runs, or
-# when forced.
+# choose_route ARCH REQUESTED: prints the route, a space and the reason for
+# it. REQUESTED is auto, wine32, wow64 or vm (only the 32-bit program has a
+# choice); a forced route the machine cannot take is refused here, before any
+# set-up. The vm route needs no 32-bit mode of the CPU, but it is the slowest:
+# taken only where neither of the others runs, or when forced.
 choose_route() {
   local arch=$1 requested=$2
   if [[ $arch == x86_64 ]]; then
-    route=wine64 reason="the 64-bit stand-in"
+    echo "wine64 the 64-bit stand-in"
     return
   fi
   case $requested in
     auto)
       if runs_i386_programs; then
-        route=wine32 reason="this kernel runs i386 programs"
+        echo "wine32 this kernel runs i386 programs"
       elif runs_32bit_code_in_64bit_process; then
-        route=wow64 reason="this kernel runs no i386 program, but 32-bit code inside a 64-bit process"
+        echo "wow64 this kernel runs no i386 program, but 32-bit code inside a 64-bit process"
       else
-        route=vm reason="this machine runs no 32-bit x86 code: no i386 program, and no 32-bit code inside a 64-bit process"
+        echo "vm this machine runs no 32-bit x86 code: no i386 program, and no 32-bit code inside a 64-bit process"
       fi
       ;;
     wine32)
       if runs_i386_programs; then
-        route=wine32 reason="forced by WINDOWS_ROUTE"
+        echo "wine32 forced by WINDOWS_ROUTE"
       else
-        route=none reason="this kernel runs no i386 program, and the 32-bit Wine is one"
+        echo "none this kernel runs no i386 program, and the 32-bit Wine is one"
       fi
       ;;
     wow64)
       if runs_32bit_code_in_64bit_process; then
-        route=wow64 reason="forced by WINDOWS_ROUTE"
+        echo "wow64 forced by WINDOWS_ROUTE"
       else
-        route=none reason="this machine runs no 32-bit code inside a 64-bit process, which WoW64 needs"
+        echo "none this machine runs no 32-bit code inside a 64-bit process, which WoW64 needs"
       fi
       ;;
-    vm) route=vm reason="forced by WINDOWS_ROUTE" ;;
+    vm) echo "vm forced by WINDOWS_ROUTE" ;;
     *) usage_error "WINDOWS_ROUTE is auto, wine32, wow64 or vm" ;;
   esac
 }

@@ -20,6 +20,9 @@
 # init (vm-init.sh, PID 1 there), the job's settings, and back the suite's
 # status: QEMU's own exit status says nothing about the guest.
 
+source scripts/windows/fail.sh
+source scripts/windows/provision.sh
+
 vm_release=bookworm
 vm_qemu_dir=qemu
 # PID 1 of the image: only what reaches the job folder, so that everything
@@ -30,22 +33,23 @@ vm_boot_init=/sbin/search-driver-init
 # release's backports, with lists and downloads of its own. The host's own apt
 # configuration (sources, pins, lists) is neither read nor changed. It still
 # takes dpkg's lock, so it waits for another apt (a suite installing its
-# packages) as scripts/lib/packages.sh does.
-vm_private_apt() { # vm_private_apt DIR ARCHIVE -> sets vm_apt
+# packages) as scripts/lib/packages.sh does. Prints the words of its apt-get
+# command, one a line.
+vm_private_apt() { # vm_private_apt DIR ARCHIVE
   local dir=$1 archive=$2
   mkdir -p "$dir/lists/partial" "$dir/archives/partial" "$dir/cache" "$dir/parts"
   printf 'deb %s %s main\n' "$archive" "$vm_release" "$archive" "$vm_release-backports" >"$dir/sources.list"
-  vm_apt=(apt-get -q -o DPkg::Lock::Timeout=900
-    -o "Dir::Etc::SourceList=$dir/sources.list" -o "Dir::Etc::SourceParts=$dir/parts"
-    -o "Dir::Etc::Preferences=/dev/null" -o "Dir::Etc::PreferencesParts=$dir/parts"
-    -o "Dir::State::Lists=$dir/lists" -o "Dir::Cache=$dir/cache" -o "Dir::Cache::Archives=$dir/archives")
+  printf '%s\n' apt-get -q -o DPkg::Lock::Timeout=900 \
+    -o "Dir::Etc::SourceList=$dir/sources.list" -o "Dir::Etc::SourceParts=$dir/parts" \
+    -o "Dir::Etc::Preferences=/dev/null" -o "Dir::Etc::PreferencesParts=$dir/parts" \
+    -o "Dir::State::Lists=$dir/lists" -o "Dir::Cache=$dir/cache" -o "Dir::Cache::Archives=$dir/archives"
 }
 
 # QEMU and whatever it needs that this machine lacks, downloaded against the
 # machine's own installed packages and unpacked into DIR/qemu.
 vm_unpack_qemu() { # vm_unpack_qemu DIR ARCHIVE
-  local dir=$1 archive=$2 deb
-  vm_private_apt "$dir/apt" "$archive"
+  local dir=$1 archive=$2 deb vm_apt
+  mapfile -t vm_apt < <(vm_private_apt "$dir/apt" "$archive")
   "${vm_apt[@]}" update >>"$dir.log" 2>&1 || fail "apt-get update for $vm_release-backports failed; see $dir.log"
   "${vm_apt[@]}" install --download-only -y --no-install-recommends -t "$vm_release-backports" qemu-system-x86 \
     >>"$dir.log" 2>&1 || fail "downloading QEMU from $vm_release-backports failed; see $dir.log"
@@ -55,22 +59,22 @@ vm_unpack_qemu() { # vm_unpack_qemu DIR ARCHIVE
   rm -rf "$dir/apt"
 }
 
-# The command of that QEMU. Its firmware paths are built in as absolute ones,
-# so they are named here inside the unpacked tree.
-vm_qemu() { # vm_qemu DIR -> sets qemu
+# The command of that QEMU, its words one a line. Its firmware paths are
+# built in as absolute ones, so they are named here inside the unpacked tree.
+vm_qemu() { # vm_qemu DIR
   local root=$1/$vm_qemu_dir
-  qemu=(env "LD_LIBRARY_PATH=$root/usr/lib/x86_64-linux-gnu:$root/lib/x86_64-linux-gnu"
-    "$root/usr/bin/qemu-system-x86_64"
-    -L "$root/usr/share/qemu" -L "$root/usr/share/seabios")
+  printf '%s\n' env "LD_LIBRARY_PATH=$root/usr/lib/x86_64-linux-gnu:$root/lib/x86_64-linux-gnu" \
+    "$root/usr/bin/qemu-system-x86_64" \
+    -L "$root/usr/share/qemu" -L "$root/usr/share/seabios"
 }
 
 # Debian with Wine and a kernel, as a tree made by debootstrap and then as an
 # ext4 image of that tree (mkfs.ext4 -d: nothing is mounted to fill it).
-vm_make_image() { # vm_make_image DIR ARCHIVE
-  local dir=$1 archive=$2 tree=$1/tree
+vm_make_image() { # vm_make_image DIR ARCHIVE MOUNTS-FILE
+  local dir=$1 archive=$2 mounts_file=$3 tree=$1/tree
   debootstrap --variant=minbase --include=python3 "$vm_release" "$tree" "$archive" >>"$dir.log" 2>&1 \
     || fail "debootstrap failed; its log is $dir.log"
-  mount_into "$tree/proc" -t proc proc
+  mount_into "$mounts_file" "$tree/proc" -t proc proc
   chroot "$tree" dpkg --add-architecture i386
   # The initial ramdisk needs only what finds the root file system: the
   # default (most of the kernel's drivers) takes minutes to pack, twice.
@@ -83,7 +87,7 @@ vm_make_image() { # vm_make_image DIR ARCHIVE
     wine wine32:i386 linux-image-amd64 >>"$dir.log" 2>&1 \
     || fail "installing Wine and the kernel in $tree failed; see $dir.log"
   "${apt[@]}" clean
-  unmount_all
+  unmount_all "$mounts_file"
   local kernels=("$tree"/boot/vmlinuz-*) initrds=("$tree"/boot/initrd.img-*)
   cp "${kernels[-1]}" "$dir/vmlinuz"
   cp "${initrds[-1]}" "$dir/initrd.img"
@@ -121,7 +125,8 @@ boot_vm() {
     printf 'clone=%q\n' "$PWD"
     printf 'build_dir=%q\n' "$build_dir"
   } >"$job/settings"
-  vm_qemu "$dir"
+  local qemu
+  mapfile -t qemu < <(vm_qemu "$dir")
   local shares=(
     -virtfs "local,path=$job,mount_tag=job,security_model=none"
     -virtfs "local,path=$PWD,mount_tag=clone,security_model=none,readonly=on"
@@ -146,11 +151,11 @@ boot_vm() {
   return "$status"
 }
 
-# make_vm VM-ROOT BUILD-DIR: the cached folder, made when missing: QEMU, the
-# image, and in it a prefix made by a first boot (which sees BUILD-DIR as
-# every boot does, and reads nothing there).
+# make_vm VM-ROOT BUILD-DIR MOUNTS-FILE: the cached folder, made when
+# missing: QEMU, the image, and in it a prefix made by a first boot (which
+# sees BUILD-DIR as every boot does, and reads nothing there).
 make_vm() {
-  local vm_root=$1 build_dir=$2 partial=$1.partial
+  local vm_root=$1 build_dir=$2 mounts_file=$3 partial=$1.partial
   [[ -d $vm_root ]] && return 0
   mounted_under "$partial" && fail "something is still mounted under $partial; unmount it first"
   rm -rf "$partial" "$partial.log"
@@ -161,31 +166,32 @@ make_vm() {
   mkdir -p "$partial"
   local start=$SECONDS
   vm_unpack_qemu "$partial" "$archive"
-  vm_make_image "$partial" "$archive"
+  vm_make_image "$partial" "$archive" "$mounts_file"
   echo "test-windows: QEMU and the image made in $((SECONDS - start)) s; making the Wine prefix inside"
   boot_vm "$partial" prefix "$build_dir" || fail "making the Wine prefix in the virtual machine failed"
   mv "$partial" "$vm_root"
   rm -f "$partial.log"
 }
 
-# run_suite_in_vm VM-ROOT BUILD-DIR: the status of the suite run in the
-# virtual machine against the 32-bit program, with the cached folder VM-ROOT.
+# run_suite_in_vm VM-ROOT BUILD-DIR MOUNTS-FILE: the status of the suite run
+# in the virtual machine against the 32-bit program, with the cached folder
+# VM-ROOT.
 run_suite_in_vm() {
-  local vm_root=$1 build_dir=$2
+  local vm_root=$1 build_dir=$2 mounts_file=$3
   mkdir -p "$(dirname "$vm_root")"
   # One run at a time on the cached folder (its making included).
   exec 8>"$vm_root.lock"
   flock 8
   local start=$SECONDS
-  make_vm "$vm_root" "$build_dir"
+  make_vm "$vm_root" "$build_dir" "$mounts_file"
   local file
   for file in vmlinuz initrd.img root.img "$vm_qemu_dir/usr/bin/qemu-system-x86_64"; do
     [[ -e $vm_root/$file ]] || fail "$vm_root lacks $file; remove the folder to make it anew"
   done
   # Its libraries beside it are only those the machine lacked when it was
   # unpacked.
-  vm_qemu "$vm_root"
-  local version
+  local qemu version
+  mapfile -t qemu < <(vm_qemu "$vm_root")
   version=$("${qemu[@]}" --version 2>&1 | head -n 1) && [[ $version == QEMU* ]] \
     || fail "the QEMU in $vm_root does not start ($version); remove the folder to make it anew"
   echo "test-windows: $version and the image in $vm_root, ready in $((SECONDS - start)) s"

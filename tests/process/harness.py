@@ -8,11 +8,15 @@ SEARCH_DRIVER_TARGET is "linux" (the default) or "windows"; tests that only
 make sense on one platform (a pseudo-terminal, /dev/full, signals) skip on
 the other. PROBES_DIR holds the probe programs; PROGRAM_LAUNCHER (for example
 "wine") and PROGRAM_SUFFIX (for example ".exe") say how to start them.
-SEARCH_DRIVER_TIMEOUT (seconds, default 60) bounds each run and each wait for
-output while the program runs; a slow launcher such as Wine may need more. A
-wait ends as soon as the program has ended, so a program that stops early
+SEARCH_DRIVER_TIMEOUT (seconds) bounds each run and each wait for output
+while the program runs, in place of the defaults (RUN_TIMEOUT, WAIT_TIMEOUT).
+A wait ends as soon as the program has ended, so a program that stops early
 fails a test at once instead of after the timeout. The build hands over the
 program's own constants (build_constant).
+
+Tests that run another program besides this one (strace) fail where it is
+missing, so that a run that passes has left nothing out; with
+SEARCH_DRIVER_MISSING_TOOLS=skip they skip instead (needs_tool).
 
 SEARCH_DRIVER_SANITIZED is 1 in a build with the sanitizers, whose run time
 may write warnings of its own to standard error.
@@ -30,16 +34,17 @@ import os
 import queue
 import re
 import shlex
+import shutil
 import signal
 import subprocess
 import tempfile
 import threading
 import time
+import unittest
 from dataclasses import dataclass
 
 LINE_END = os.environ.get("SEARCH_DRIVER_LINE_END", "\n").encode().decode("unicode_escape").encode()
 TARGET = os.environ.get("SEARCH_DRIVER_TARGET", "linux")
-DEFAULT_TIMEOUT = float(os.environ.get("SEARCH_DRIVER_TIMEOUT", "60"))
 EMULATOR = shlex.split(os.environ.get("SEARCH_DRIVER_EMULATOR", ""))
 SANITIZED = os.environ.get("SEARCH_DRIVER_SANITIZED") == "1"
 
@@ -55,6 +60,39 @@ def has_launcher():
     """Whether SEARCH_DRIVER starts the program through another program
     (valgrind, Wine) whose own system calls mix with the program's."""
     return len(shlex.split(os.environ.get("SEARCH_DRIVER", ""))) != 1
+
+
+def timeout_setting(default):
+    return float(os.environ.get("SEARCH_DRIVER_TIMEOUT") or default)
+
+
+# A whole run may read megabytes. A wait for what the running program writes
+# next is for a prompt that it writes at once: it needs only the start-up of
+# the platform, natively, under qemu's emulation, or through a launcher (Wine,
+# valgrind), so that a program that never answers costs seconds, not minutes.
+RUN_TIMEOUT = timeout_setting(60)
+WAIT_TIMEOUT = timeout_setting(60 if has_launcher() else 30 if EMULATOR else 10)
+
+
+def needs_tool(name):
+    """Class decorator for tests that run the program `name` on PATH. Where
+    it is missing they fail rather than skip: a run that records a program as
+    tested must not leave them out unseen. SEARCH_DRIVER_MISSING_TOOLS=skip
+    makes them skip, for a run that says what it left out."""
+
+    def decorate(cls):
+        if shutil.which(name):
+            return cls
+        reason = f"{name} is not installed"
+        if os.environ.get("SEARCH_DRIVER_MISSING_TOOLS") == "skip":
+            return unittest.skip(reason)(cls)
+        def set_up(self):
+            self.fail(f"{reason}: install it, or set SEARCH_DRIVER_MISSING_TOOLS=skip to leave these tests out")
+
+        cls.setUp = set_up
+        return cls
+
+    return decorate
 
 
 def build_constant(name):
@@ -158,7 +196,7 @@ class Run:
 
 
 def run(stdin_bytes=b"", stdin_kind="pipe", command=None, args=(), *, stdout="file", stderr="file",
-        env=None, preexec_fn=None, pass_fds=(), timeout=DEFAULT_TIMEOUT):
+        env=None, preexec_fn=None, pass_fds=(), timeout=RUN_TIMEOUT):
     """Runs the program (or `command`) once, to its end, and returns a Run.
 
     stdin_kind "pipe" feeds `stdin_bytes` through a pipe, closed after them so
@@ -228,12 +266,38 @@ def run(stdin_bytes=b"", stdin_kind="pipe", command=None, args=(), *, stdout="fi
         return result
 
 
+class RunChecks:
+    """Checks of whole runs, for a unittest.TestCase that takes this in."""
+
+    def assert_normal_run(self, stdin, expected, kind="pipe"):
+        """The run with `stdin` (str) from `kind` (run's stdin_kind) writes
+        `expected` (str) on standard output and nothing on standard error,
+        and ends with status 0."""
+        result = run(stdin.encode("latin-1"), stdin_kind=kind)
+        self.assertEqual(result.stdout, lines(expected))
+        self.assertEqual(result.stderr, b"")
+        self.assertEqual(result.status, 0)
+
+    def assert_end_of_input(self, stdin, expected, kind="pipe"):
+        """As assert_normal_run, for a run that the end of its input cuts
+        short: the report of CONSOLE.END_ERROR, and status 1."""
+        result = run(stdin.encode("latin-1"), stdin_kind=kind)
+        self.assertEqual(result.stdout, lines(expected))
+        self.assertRegex(result.stderr, report_pattern("CONSOLE.END_ERROR"))
+        self.assertEqual(result.status, 1)
+
+
 # How often a wait looks whether the program has ended, and how long after
 # its end the rest of what it wrote may take to arrive. That rest is already
 # in the pipe or the terminal then, so the end of the stream follows at once
 # unless another process holds the stream open too.
 POLL_SECONDS = 0.05
 DRAIN_SECONDS = 5
+
+# The first wait of each test module that ran out WAIT_TIMEOUT, by module: a
+# program that did not answer then will not answer the module's later tests
+# either, so they fail at once instead of waiting in turn.
+ran_out = {}
 
 
 class Stream:
@@ -275,8 +339,11 @@ class Stream:
 
     def _wait(self, enough, waiting_for, timeout):
         """Takes what comes until enough() holds or the stream ends. Fails
-        when `timeout` seconds pass with the program still running, or when
-        the program has ended and the stream stays open."""
+        when `timeout` seconds (None: WAIT_TIMEOUT) pass with the program
+        still running, or when the program has ended and the stream stays
+        open."""
+        given = timeout
+        timeout = WAIT_TIMEOUT if given is None else given
         deadline = time.monotonic() + timeout
         ended_at = None
         while not self.closed and not enough():
@@ -290,10 +357,10 @@ class Stream:
                                          f"{waiting_for}: another process holds it; got {tail(self.pending)!r}; "
                                          f"{self.session.describe()}")
             elif now > deadline:
-                raise AssertionError(f"waited {timeout:g} s on {self.name} for {waiting_for}; got "
-                                     f"{tail(self.pending)!r}; {self.session.describe()}")
+                raise self.session.timed_out(given, f"waited {timeout:g} s on {self.name} for {waiting_for}; got "
+                                                    f"{tail(self.pending)!r}; {self.session.describe()}")
 
-    def expect(self, expected, timeout=DEFAULT_TIMEOUT):
+    def expect(self, expected, timeout=None):
         """Waits until exactly `expected` has come next, and takes it. Text
         that differs from it fails at once, without waiting for the rest."""
 
@@ -307,7 +374,7 @@ class Stream:
                                  f"{self.session.describe(settle=self.closed)}")
         self.pending = self.pending[len(expected):]
 
-    def rest(self, timeout=DEFAULT_TIMEOUT):
+    def rest(self, timeout=None):
         """Everything still to come, up to the end of the stream."""
         self._wait(lambda: False, "the end of the stream", timeout)
         rest, self.pending = self.pending, b""
@@ -334,6 +401,10 @@ class Session:
     still runs then."""
 
     def __init__(self, test, command=None, preexec_fn=None, terminal=False):
+        self.module = type(test).__module__
+        if self.module in ran_out:
+            raise AssertionError(f"not started: a wait of an earlier test in {self.module} ran out, and a program "
+                                 f"that did not answer then is not waited for again ({ran_out[self.module]})")
         command = list(command or program_command())
         self.master = None
         self.stderr = None
@@ -377,15 +448,24 @@ class Session:
     def end_input(self):
         self.process.stdin.close()
 
-    def expect(self, expected, timeout=DEFAULT_TIMEOUT):
+    def expect(self, expected, timeout=None):
         self.stdout.expect(expected, timeout)
 
-    def wait(self, timeout=DEFAULT_TIMEOUT):
+    def wait(self, timeout=None):
         """The program's status once it has ended."""
+        seconds = WAIT_TIMEOUT if timeout is None else timeout
         try:
-            return self.process.wait(timeout=timeout)
+            return self.process.wait(timeout=seconds)
         except subprocess.TimeoutExpired:
-            raise AssertionError(f"the program did not end within {timeout:g} s; {self.describe()}") from None
+            message = f"the program did not end within {seconds:g} s; {self.describe()}"
+            raise self.timed_out(timeout, message) from None
+
+    def timed_out(self, timeout, message):
+        """The failure of a wait that ran out; one that ran out WAIT_TIMEOUT
+        (`timeout` None) also stops the module."""
+        if timeout is None:
+            ran_out.setdefault(self.module, message)
+        return AssertionError(message)
 
     def describe(self, settle=False):
         """How the program stands, for a failure message: its status, or that

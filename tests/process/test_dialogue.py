@@ -8,7 +8,6 @@ read from a file leaves no trace but the next question or the result.
 import unittest
 
 import harness
-from harness import lines
 from texts import BANNER, COUNT_Q, DATA_ERROR, ELEMENTS_Q, FOUND, NOT_FOUND, SEARCH_Q, ended, out_of_range
 
 STDIN_KINDS = ("pipe", "file")
@@ -157,64 +156,44 @@ def windows_line_ends(text):
     return text.replace("\n", "\r\n")
 
 
-class DialogueTest(unittest.TestCase):
-    def assert_normal_run(self, stdin, expected, kind):
-        result = harness.run(stdin.encode("latin-1"), stdin_kind=kind)
-        self.assertEqual(result.stdout, lines(BANNER + expected))
-        self.assertEqual(result.stderr, b"")
-        self.assertEqual(result.status, 0)
-
-    def assert_end_of_input(self, stdin, expected, kind):
-        result = harness.run(stdin.encode("latin-1"), stdin_kind=kind)
-        self.assertEqual(result.stdout, lines(BANNER + expected))
-        self.assertRegex(result.stderr, harness.report_pattern("CONSOLE.END_ERROR"))
-        self.assertEqual(result.status, 1)
+class DialogueTest(harness.RunChecks, unittest.TestCase):
+    def check_cases(self, check, cases, kinds=STDIN_KINDS):
+        """check(stdin, output, kind) for each (name, standard input, standard
+        output after the banner) of `cases`, from each of `kinds`."""
+        for name, stdin, expected in cases:
+            for kind in kinds:
+                with self.subTest(name, stdin=kind):
+                    check(stdin, BANNER + expected, kind)
 
     def test_normal_runs(self):
-        for name, stdin, expected in NORMAL_RUNS:
-            for kind in STDIN_KINDS:
-                with self.subTest(name, stdin=kind):
-                    self.assert_normal_run(stdin, expected, kind)
+        self.check_cases(self.assert_normal_run, NORMAL_RUNS)
 
     def test_refused_counts(self):
-        for answer, reply in REFUSED_COUNTS:
-            expected = COUNT_Q + reply + COUNT_Q + ELEMENTS_Q + SEARCH_Q + ended(NOT_FOUND)
-            for kind in STDIN_KINDS:
-                with self.subTest(count=answer, stdin=kind):
-                    self.assert_normal_run(answer + "\n0\n5\n", expected, kind)
+        self.check_cases(self.assert_normal_run,
+                         [(f"count {answer}", answer + "\n0\n5\n",
+                           COUNT_Q + reply + COUNT_Q + ELEMENTS_Q + SEARCH_Q + ended(NOT_FOUND))
+                          for answer, reply in REFUSED_COUNTS])
 
     def test_long_rejected_lines(self):
-        for name, stdin, expected in DISCARDS:
-            for kind in STDIN_KINDS:
-                with self.subTest(name, stdin=kind):
-                    self.assert_normal_run(stdin, expected, kind)
+        self.check_cases(self.assert_normal_run, DISCARDS)
 
     def test_end_of_input(self):
-        for name, stdin, expected in END_OF_INPUT:
-            for kind in STDIN_KINDS:
-                with self.subTest(name, stdin=kind):
-                    self.assert_end_of_input(stdin, expected, kind)
+        self.check_cases(self.assert_end_of_input, END_OF_INPUT)
 
     def test_files_made_on_windows_give_the_same_dialogue(self):
-        for name, stdin, expected in NORMAL_RUNS + DISCARDS:
-            with self.subTest(name):
-                self.assert_normal_run(windows_line_ends(stdin), expected, "file")
-        for name, stdin, expected in END_OF_INPUT:
-            with self.subTest(name):
-                self.assert_end_of_input(windows_line_ends(stdin), expected, "file")
+        def with_windows_line_ends(cases):
+            return [(name, windows_line_ends(stdin), expected) for name, stdin, expected in cases]
+
+        self.check_cases(self.assert_normal_run, with_windows_line_ends(NORMAL_RUNS + DISCARDS), ["file"])
+        self.check_cases(self.assert_end_of_input, with_windows_line_ends(END_OF_INPUT), ["file"])
 
     def test_lone_carriage_returns(self):
-        for name, stdin, expected in LONE_CARRIAGE_RETURNS:
-            for kind in STDIN_KINDS:
-                with self.subTest(name, stdin=kind):
-                    self.assert_normal_run(stdin, expected, kind)
+        self.check_cases(self.assert_normal_run, LONE_CARRIAGE_RETURNS)
 
     def test_form_feeds(self):
         for name, stdin, from_file, from_pipe in FORM_FEEDS:
-            with self.subTest(name, stdin="file"):
-                self.assert_normal_run(stdin, from_file, "file")
-            with self.subTest(name, stdin="pipe"):
-                self.assert_normal_run(stdin, from_pipe, "pipe")
+            self.check_cases(self.assert_normal_run, [(name, stdin, from_file)], ["file"])
+            self.check_cases(self.assert_normal_run, [(name, stdin, from_pipe)], ["pipe"])
 
 
 if __name__ == "__main__":

@@ -10,7 +10,6 @@ handler, so SIGPIPE ends it by the platform's default action.
 
 import os
 import re
-import shutil
 import signal
 import subprocess
 import tempfile
@@ -89,7 +88,8 @@ def refused_elsewhere(trace):
 
 
 @unittest.skipUnless(harness.TARGET == "linux", "needs strace")
-@unittest.skipUnless(shutil.which("strace"), "strace is not installed")
+@unittest.skipIf(harness.has_launcher(), "counts the writes of the program itself, not of a launcher")
+@harness.needs_tool("strace")
 class RefusedWrites(unittest.TestCase):
     """Each write of a whole run refused in turn (strace's fault injection):
     the failing write and everything after it are missing from standard
@@ -102,8 +102,6 @@ class RefusedWrites(unittest.TestCase):
 
     def setUp(self):
         self.program = harness.program_command()
-        if harness.has_launcher():
-            self.skipTest("counts the writes of the program itself, not of a launcher")
 
     def traced(self, stdin_bytes, injection, trace_file="/dev/null"):
         command = ["strace", "-qq", "-o", trace_file, "-e", "trace=write"]

@@ -9,6 +9,7 @@ import os
 import signal
 import time
 import unittest
+from unittest import mock
 
 import harness
 
@@ -78,6 +79,22 @@ class WaitsEndWithTheProgram(unittest.TestCase):
             self.assertIn("stayed open after the program ended", message)
             self.assertIn("got b'Enter'", message)
             self.assertLess(seconds, harness.DRAIN_SECONDS + PROMPT)
+
+    def test_a_wait_that_runs_out_the_platform_timeout_stops_its_module(self):
+        # A test of another module, so that this one goes on; the wait with
+        # its own timeout stands for a test that watches a wait run out.
+        other_module = type("StandIn", (unittest.TestCase,), {"__module__": "stand_in_module", "runTest": None})()
+        with mock.patch.object(harness, "WAIT_TIMEOUT", SHORT), mock.patch.dict(harness.ran_out, clear=True):
+            with harness.Session(other_module, stand_in("exec sleep 60")) as session:
+                self.failure(lambda: session.expect(b"Enter", SHORT))
+            with harness.Session(other_module, stand_in("exec sleep 60")) as session:
+                first, _ = self.failure(lambda: session.expect(b"Enter"))
+            message, seconds = self.failure(lambda: harness.Session(other_module, stand_in("printf Enter")))
+            self.assertIn("not started", message)
+            self.assertIn(first, message)
+            self.assertLess(seconds, PROMPT)
+            with harness.Session(self, stand_in("printf Enter")) as session:
+                session.expect(b"Enter")
 
     def test_a_whole_run_past_its_timeout_fails_with_what_came(self):
         started = time.monotonic()

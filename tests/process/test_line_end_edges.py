@@ -10,7 +10,6 @@ the console layer itself reads CR LF as one line end.
 
 import os
 import re
-import shutil
 import tempfile
 import unittest
 
@@ -49,8 +48,8 @@ class UnreadRestTest(unittest.TestCase):
 
 
 @unittest.skipUnless(harness.TARGET == "linux", "needs strace")
-@unittest.skipUnless(shutil.which("strace"), "strace is not installed")
 @unittest.skipIf(harness.has_launcher(), "the launcher's own reads would mix with the program's")
+@harness.needs_tool("strace")
 class EndOfInputStaysTest(unittest.TestCase):
     def zero_reads(self, stdin_bytes):
         with tempfile.TemporaryDirectory() as work:

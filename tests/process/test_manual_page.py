@@ -353,13 +353,7 @@ def stated_limit(phrase):
     return found.pop()
 
 
-class ManualPageTest(unittest.TestCase):
-    def assert_normal_run(self, stdin, expected, kind="pipe"):
-        result = harness.run(stdin.encode("latin-1"), stdin_kind=kind)
-        self.assertEqual(result.stdout, lines(expected))
-        self.assertEqual(result.stderr, b"")
-        self.assertEqual(result.status, 0)
-
+class ManualPageTest(harness.RunChecks, unittest.TestCase):
     def test_the_quoted_texts_are_the_dialogues_own(self):
         kinds = set()
         for _, rows in displays(page_section("DESCRIPTION")):
@@ -419,10 +413,8 @@ class ManualPageTest(unittest.TestCase):
         # One more is refused and taken to its end: with nothing after it, the
         # discard of the rejected line meets the end of the input at once, and
         # the run ends before the data message.
-        result = harness.run(("0\n" + "0" * (longest - 1) + "42").encode())
-        self.assertEqual(result.stdout, lines(BANNER + COUNT_Q + ELEMENTS_Q + SEARCH_Q + "\n"))
-        self.assertRegex(result.stderr, harness.report_pattern("CONSOLE.END_ERROR"))
-        self.assertEqual(result.status, 1)
+        self.assert_end_of_input("0\n" + "0" * (longest - 1) + "42",
+                                 BANNER + COUNT_Q + ELEMENTS_Q + SEARCH_Q + "\n")
 
 
 if __name__ == "__main__":

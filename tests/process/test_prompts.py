@@ -3,8 +3,8 @@
 The program runs on pipes (and, on Linux, on a pseudo-terminal); the test
 writes one answer at a time and, before each, reads until the question has
 arrived. A question held back in a buffer never arrives, and the read fails
-at its deadline (harness.DEFAULT_TIMEOUT, long enough for a slow start under
-Wine) instead of hanging; a program that has ended fails it at once.
+at its deadline (harness.WAIT_TIMEOUT, long enough for a slow start on the
+platform) instead of hanging; a program that has ended fails it at once.
 """
 
 import unittest
