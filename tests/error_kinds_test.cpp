@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+#include "tests/support/fixed.h"
+
 namespace {
 
 struct tag_case {
@@ -30,6 +32,16 @@ INSTANTIATE_TEST_SUITE_P(
                     tag_case{"largest_line", {"a.cpp", INT_MAX}, "", "a.cpp:2147483647"},
                     tag_case{"widest_line", {"a.cpp", INT_MIN}, "x", "a.cpp:-2147483648 x"}),
     [](const testing::TestParamInfo<tag_case>& test) { return std::string(test.param.name); });
+
+// A message past the limit keeps its first characters, whichever part of it
+// crosses the limit, and writes nothing beyond it.
+TEST(error_message, keeps_the_first_characters_of_a_message_past_the_limit) {
+  using test_support::fixed::message_limit;
+  const std::string long_text(message_limit + 50, 'x');
+  EXPECT_EQ(errors::CONSTRAINT_ERROR(long_text).message(), long_text.substr(0, message_limit));
+  const std::string with_location = "a.cpp:7 " + long_text;
+  EXPECT_EQ(errors::CONSTRAINT_ERROR({"a.cpp", 7}, long_text).message(), with_location.substr(0, message_limit));
+}
 
 TEST(location_tag, here_names_the_callers_file_by_its_base_name_and_line) {
   const int line = __LINE__ + 1;

@@ -19,6 +19,8 @@ inline constexpr std::size_t literal_limit = 255;
 inline constexpr int max_field = 255;
 // The most characters put_line writes in one request with the line feed.
 inline constexpr std::size_t put_line_block = 512;
+// The most characters an error's message keeps.
+inline constexpr std::size_t message_limit = 200;
 // The message of every rejected answer.
 inline constexpr std::string_view data_error = "Data Error: that is not an integer. ";
 
