@@ -233,9 +233,8 @@ class literal_reader {
     take();
     refuse_if(take_sign());
     std::uint32_t exponent = 0;
-    take_digits<decimal_digits>([&exponent](std::uint32_t digit) {
-      exponent = std::min(10 * exponent + digit, exponent_ceiling);
-    });
+    take_digits<decimal_digits>(
+        [&exponent](std::uint32_t digit) { exponent = std::min(10 * exponent + digit, exponent_ceiling); });
     return exponent;
   }
 

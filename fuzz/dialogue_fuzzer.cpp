@@ -86,8 +86,9 @@ bool is_refused_count(std::string_view line) {
   }
   const std::string_view field =
       line.substr(constraint_start.size(), line.size() - constraint_start.size() - constraint_end.size());
-  return is_integer_field(
-      field, texts::count_width, [](std::int64_t count) { return count < 0 || count > driver::list_type::capacity; });
+  return is_integer_field(field, texts::count_width, [](std::int64_t count) {
+    return count < 0 || count > driver::list_type::capacity;
+  });
 }
 
 // What the dialogue may write next.

@@ -26,11 +26,15 @@ constexpr std::array known_exceptions{
     known_exception{.code = exception_code::flt_overflow, .reported = known_faults::floating_point},
     known_exception{.code = exception_code::flt_stack_check, .reported = known_faults::floating_point},
     known_exception{.code = exception_code::flt_underflow, .reported = known_faults::floating_point},
-    known_exception{.code = exception_code::access_violation, .reported = known_faults::invalid_memory_access},
+    known_exception{.code = exception_code::access_violation,
+                    .reported = known_faults::invalid_memory_access},
     known_exception{.code = exception_code::in_page_error, .reported = known_faults::page_not_read_in},
-    known_exception{.code = exception_code::datatype_misalignment, .reported = known_faults::misaligned_access},
-    known_exception{.code = exception_code::illegal_instruction, .reported = known_faults::illegal_instruction},
-    known_exception{.code = exception_code::priv_instruction, .reported = known_faults::privileged_instruction},
+    known_exception{.code = exception_code::datatype_misalignment,
+                    .reported = known_faults::misaligned_access},
+    known_exception{.code = exception_code::illegal_instruction,
+                    .reported = known_faults::illegal_instruction},
+    known_exception{.code = exception_code::priv_instruction,
+                    .reported = known_faults::privileged_instruction},
 };
 
 }  // namespace

@@ -25,7 +25,8 @@ struct stack_extent {
 // (bytes; none where it cannot be read): down to the limit, and a guard gap
 // of 1 MiB below it. No limit, or one past `high`, counts as 1 GiB, or as
 // half of `high` where that is less.
-[[nodiscard]] stack_extent stack_extent_below(std::uintptr_t high, std::optional<std::uintmax_t> limit) noexcept;
+[[nodiscard]] stack_extent stack_extent_below(std::uintptr_t high,
+                                              std::optional<std::uintmax_t> limit) noexcept;
 
 // What the kernel says of one signal: its number, its code (si_code), the
 // address it names (si_addr; the faulting access for SIGSEGV and SIGBUS), and
@@ -46,6 +47,7 @@ struct fault_signal {
 // extent, CONSTRAINT_ERROR for an arithmetic fault, PROGRAM_ERROR for the
 // rest. Nothing for a signal that was sent rather than raised by the
 // processor, which keeps its default action. Safe in a signal handler.
-[[nodiscard]] std::optional<fault> classify_fault(const fault_signal& signal, const stack_extent& stack) noexcept;
+[[nodiscard]] std::optional<fault> classify_fault(const fault_signal& signal,
+                                                  const stack_extent& stack) noexcept;
 
 }  // namespace lifecycle

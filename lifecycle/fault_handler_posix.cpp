@@ -69,7 +69,8 @@ void take_default_action(int signal_number) noexcept {
 }
 
 void on_fault(int signal_number, siginfo_t* info, void* /*context*/) {
-  const std::optional<fault> reported = classify_fault(read_fault_signal(signal_number, *info), recorded_stack);
+  const std::optional<fault> reported =
+      classify_fault(read_fault_signal(signal_number, *info), recorded_stack);
   if (!reported) {
     take_default_action(signal_number);
     return;

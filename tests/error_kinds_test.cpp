@@ -40,7 +40,8 @@ TEST(error_message, keeps_the_first_characters_of_a_message_past_the_limit) {
   const std::string long_text(message_limit + 50, 'x');
   EXPECT_EQ(errors::CONSTRAINT_ERROR(long_text).message(), long_text.substr(0, message_limit));
   const std::string with_location = "a.cpp:7 " + long_text;
-  EXPECT_EQ(errors::CONSTRAINT_ERROR({"a.cpp", 7}, long_text).message(), with_location.substr(0, message_limit));
+  EXPECT_EQ(errors::CONSTRAINT_ERROR({"a.cpp", 7}, long_text).message(),
+            with_location.substr(0, message_limit));
 }
 
 TEST(location_tag, here_names_the_callers_file_by_its_base_name_and_line) {

@@ -31,7 +31,8 @@ const fault invalid_access{fault_kind::program_error, "invalid memory access"};
 
 #if defined(__ARM_EABI__) && defined(__linux__)
 // The ARM EABI's division helpers report division by zero by raising SIGFPE.
-const std::optional<fault> sigfpe_sent_to_self = fault{fault_kind::constraint_error, "integer division by zero"};
+const std::optional<fault> sigfpe_sent_to_self =
+    fault{fault_kind::constraint_error, "integer division by zero"};
 #else
 const std::optional<fault> sigfpe_sent_to_self = std::nullopt;
 #endif
@@ -46,11 +47,14 @@ TEST_P(classify_fault_cases, names_the_report_or_keeps_the_default_action) {
 INSTANTIATE_TEST_SUITE_P(
     table, classify_fault_cases,
     testing::Values(
-        fault_case{"division_by_zero", {SIGFPE, FPE_INTDIV, 0x1000, false},
+        fault_case{"division_by_zero",
+                   {SIGFPE, FPE_INTDIV, 0x1000, false},
                    fault{fault_kind::constraint_error, "integer division by zero"}},
-        fault_case{"integer_overflow", {SIGFPE, FPE_INTOVF, 0x1000, false},
+        fault_case{"integer_overflow",
+                   {SIGFPE, FPE_INTOVF, 0x1000, false},
                    fault{fault_kind::constraint_error, "integer overflow"}},
-        fault_case{"floating_point", {SIGFPE, FPE_FLTDIV, 0x1000, false},
+        fault_case{"floating_point",
+                   {SIGFPE, FPE_FLTDIV, 0x1000, false},
                    fault{fault_kind::constraint_error, "floating-point fault"}},
         // The stack's extent: its lowest address is in it, the one past its
         // highest is not.
@@ -60,9 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
         fault_case{"top_of_the_stack", {SIGSEGV, SEGV_ACCERR, stack.high - 1, false}, overflow},
         fault_case{"past_the_stack", {SIGSEGV, SEGV_MAPERR, stack.high, false}, invalid_access},
         fault_case{"null_pointer", {SIGSEGV, SEGV_MAPERR, 0, false}, invalid_access},
-        fault_case{"bus_error", {SIGBUS, BUS_ADRERR, 0x1000, false}, fault{fault_kind::program_error, "bus error"}},
+        fault_case{
+            "bus_error", {SIGBUS, BUS_ADRERR, 0x1000, false}, fault{fault_kind::program_error, "bus error"}},
         fault_case{"bus_error_in_the_stack", {SIGBUS, BUS_ADRERR, 0x7040'0000, false}, overflow},
-        fault_case{"illegal_instruction", {SIGILL, ILL_ILLOPC, 0x1000, false},
+        fault_case{"illegal_instruction",
+                   {SIGILL, ILL_ILLOPC, 0x1000, false},
                    fault{fault_kind::program_error, "illegal instruction"}},
         // Sent signals keep their default action, whatever they claim.
         fault_case{"kill", {SIGSEGV, SI_USER, 0x7040'0000, false}, std::nullopt},
@@ -101,10 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
         // No bound: a reach of 1 GiB, or half the way to address 0.
         extent_case{"no_limit", top, std::nullopt, {.low = top - 1025 * mib, .high = top}},
         extent_case{"limit_at_the_top", top, top, {.low = top - 1025 * mib, .high = top}},
-        extent_case{"limit_past_any_address", top, std::uintmax_t{1} << 62U, {.low = top - 1025 * mib, .high = top}},
+        extent_case{
+            "limit_past_any_address", top, std::uintmax_t{1} << 62U, {.low = top - 1025 * mib, .high = top}},
         extent_case{"no_limit_and_a_low_top", 16 * mib, std::nullopt, {.low = 7 * mib, .high = 16 * mib}},
         // The guard gap stops at address 0.
-        extent_case{"gap_cut_short_by_address_0", 16 * mib, 15 * mib + mib / 2, {.low = 0, .high = 16 * mib}}),
+        extent_case{
+            "gap_cut_short_by_address_0", 16 * mib, 15 * mib + mib / 2, {.low = 0, .high = 16 * mib}}),
     [](const testing::TestParamInfo<extent_case>& test) { return std::string(test.param.name); });
 
 // What the handler reads from the kernel's account of a signal.
@@ -137,10 +145,11 @@ TEST_P(sender_cases, tells_a_tkill_from_this_process) {
   EXPECT_EQ(lifecycle::read_fault_signal(SIGFPE, info).tkill_from_self, c.tkill_from_self);
 }
 
-INSTANTIATE_TEST_SUITE_P(table, sender_cases,
-                         testing::Values(sender_case{"tkill_from_self", SI_TKILL, getpid(), true},
-                                         sender_case{"tkill_from_another_process", SI_TKILL, getpid() + 1, false},
-                                         sender_case{"kill_from_self", SI_USER, getpid(), false}),
-                         [](const testing::TestParamInfo<sender_case>& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    table, sender_cases,
+    testing::Values(sender_case{"tkill_from_self", SI_TKILL, getpid(), true},
+                    sender_case{"tkill_from_another_process", SI_TKILL, getpid() + 1, false},
+                    sender_case{"kill_from_self", SI_USER, getpid(), false}),
+    [](const testing::TestParamInfo<sender_case>& test) { return std::string(test.param.name); });
 
 }  // namespace

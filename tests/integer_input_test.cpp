@@ -211,7 +211,8 @@ TEST(integer_input, a_refused_literal_raises_data_error_tagged_with_its_source_l
     SCOPED_TRACE(escaped(bad));
     input_stream input(source::pipe, bad);
     expect_raised<console::DATA_ERROR>([&] { static_cast<void>(console::get_int(input.file())); },
-                                       "CONSOLE.DATA_ERROR", testing::MatchesRegex("integer_input\\.cpp:[1-9][0-9]*"));
+                                       "CONSOLE.DATA_ERROR",
+                                       testing::MatchesRegex("integer_input\\.cpp:[1-9][0-9]*"));
   }
 }
 

@@ -76,11 +76,12 @@ TEST_P(chunked_input, delivers_each_chunk_in_reads_of_its_own) {
 
 INSTANTIATE_TEST_SUITE_P(
     cases, chunked_input,
-    testing::Values(chunk_case{"typed_lines", {"ab", "", "cd"}, after_chunks::end_of_input, false, 3, "ab|cd||", 5},
-                    chunk_case{"a_chunk_longer_than_a_read", {"abc", "", "d"}, after_chunks::end_of_input, true, 2,
-                               "abc|d|", 6},
-                    chunk_case{"read_error_after_the_chunks", {"ab"}, after_chunks::read_error, false, 2, "ab!!", 3},
-                    chunk_case{"read_error_at_once", {}, after_chunks::read_error, false, 1, "!", 1}),
+    testing::Values(
+        chunk_case{"typed_lines", {"ab", "", "cd"}, after_chunks::end_of_input, false, 3, "ab|cd||", 5},
+        chunk_case{
+            "a_chunk_longer_than_a_read", {"abc", "", "d"}, after_chunks::end_of_input, true, 2, "abc|d|", 6},
+        chunk_case{"read_error_after_the_chunks", {"ab"}, after_chunks::read_error, false, 2, "ab!!", 3},
+        chunk_case{"read_error_at_once", {}, after_chunks::read_error, false, 1, "!", 1}),
     [](const testing::TestParamInfo<chunk_case>& test) { return std::string(test.param.name); });
 
 // The dialogue's reads after "12", CR and the end-of-input key, with more

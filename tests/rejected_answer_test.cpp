@@ -18,10 +18,10 @@
 
 namespace {
 
-using test_support::fixed::discard_limit;
 using test_support::input_stream;
 using test_support::recording_output;
 using test_support::source;
+using test_support::fixed::discard_limit;
 
 // The dialogue's input and output for one test.
 class dialogue_files {

@@ -83,8 +83,8 @@ TEST(sequential_search, names_the_bound_that_failed) {
   const std::vector<std::int32_t> three{1, 2, 3};
   const auto message = [&three](std::size_t size, std::int32_t lower, std::int32_t upper) {
     const integer_array list(std::span<const std::int32_t>(three).first(size), lower, upper);
-    const auto error =
-        test_support::raised<errors::CONSTRAINT_ERROR>([&] { static_cast<void>(sequential_search(list, 1)); });
+    const auto error = test_support::raised<errors::CONSTRAINT_ERROR>(
+        [&] { static_cast<void>(sequential_search(list, 1)); });
     return error ? error->message : std::string();
   };
   const std::string lower_check = message(0, -1, -2);
@@ -103,7 +103,8 @@ TEST(integer_array_death, size_that_disagrees_with_the_bounds_stops_the_program)
     std::int32_t lower;
     std::int32_t upper;
   };
-  for (const view_case& v : {view_case{2, 1, 3}, view_case{3, 1, 2}, view_case{1, 1, 0}, view_case{1, 5, 2}}) {
+  for (const view_case& v :
+       {view_case{2, 1, 3}, view_case{3, 1, 2}, view_case{1, 1, 0}, view_case{1, 5, 2}}) {
     SCOPED_TRACE(testing::Message() << v.size << " elements, bounds " << v.lower << ".." << v.upper);
     EXPECT_DEATH(integer_array(std::span<const std::int32_t>(three).first(v.size), v.lower, v.upper),
                  "Assertion");

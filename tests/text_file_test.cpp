@@ -84,12 +84,13 @@ TEST_P(text_file_close_output, ends_an_unfinished_line_and_unlists_the_file) {
   EXPECT_EQ(out.file().stream, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    cases, text_file_close_output,
-    testing::Values(close_case{"nothing_written", "", false, false, {}},
-                    close_case{"finished_line", "ab", true, false, {"ab\n"}},
-                    close_case{"unfinished_line", "ab", false, false, {"ab", "\n"}},
-                    close_case{"refused_line_end", "ab", false, true, {"ab", "\n"}}),
-    [](const testing::TestParamInfo<close_case>& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(cases, text_file_close_output,
+                         testing::Values(close_case{"nothing_written", "", false, false, {}},
+                                         close_case{"finished_line", "ab", true, false, {"ab\n"}},
+                                         close_case{"unfinished_line", "ab", false, false, {"ab", "\n"}},
+                                         close_case{"refused_line_end", "ab", false, true, {"ab", "\n"}}),
+                         [](const testing::TestParamInfo<close_case>& test) {
+                           return std::string(test.param.name);
+                         });
 
 }  // namespace

@@ -271,7 +271,8 @@ TEST(text_input_get_line, leaves_the_positions_after_the_last_stored_one_alone) 
 // buffer costs no memory.
 TEST(text_input_get_line, takes_a_buffer_of_int32_max_characters) {
   const auto size = static_cast<std::size_t>(INT32_MAX);
-  void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  void* mapped =
+      mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (mapped == MAP_FAILED) {
     GTEST_SKIP() << "no room for 2 GiB of address space here";
   }
@@ -382,10 +383,13 @@ INSTANTIATE_TEST_SUITE_P(
                      source::pipe},
         // On a regular file one right after the line end is taken as a page
         // end; one inside the line is stored.
-        line_case_on{{"form_feed_after_the_line", "ab\n\fcd\n", {{"ab", {2, 1, 1}}}, "cd\n"}, source::regular_file},
-        line_case_on{{"form_feed_inside_the_line", "a\fb\n", {{"a\fb", {1, 2, 1}}}, ""}, source::regular_file},
-        line_case_on{{"cr_without_lf_is_stored", "a\rb\r\r\nc\r", {{"a\rb\r", {1, 2, 1}}, {"c\r", {1, 3, 1}}}, ""},
-                     source::pipe}),
+        line_case_on{{"form_feed_after_the_line", "ab\n\fcd\n", {{"ab", {2, 1, 1}}}, "cd\n"},
+                     source::regular_file},
+        line_case_on{{"form_feed_inside_the_line", "a\fb\n", {{"a\fb", {1, 2, 1}}}, ""},
+                     source::regular_file},
+        line_case_on{
+            {"cr_without_lf_is_stored", "a\rb\r\r\nc\r", {{"a\rb\r", {1, 2, 1}}, {"c\r", {1, 3, 1}}}, ""},
+            source::pipe}),
     line_case_name);
 
 // A console cannot be read past the line end without waiting for the user;
@@ -470,8 +474,8 @@ TEST(text_input_errors, carry_the_source_file_and_line_that_raised_them) {
   expect_raised<console::DEVICE_ERROR>([&] { static_cast<void>(console::get_line(failing.file(), item)); },
                                        "CONSOLE.DEVICE_ERROR", location_tag);
   console::text_file closed;
-  expect_raised<console::STATUS_ERROR>([&] { static_cast<void>(console::get(closed)); }, "CONSOLE.STATUS_ERROR",
-                                       location_tag);
+  expect_raised<console::STATUS_ERROR>([&] { static_cast<void>(console::get(closed)); },
+                                       "CONSOLE.STATUS_ERROR", location_tag);
 }
 
 }  // namespace

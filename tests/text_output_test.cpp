@@ -58,8 +58,9 @@ TEST(recording_stream, unbuffered_stream_passes_each_write_on_whole) {
   std::setvbuf(recorder.stream(), nullptr, _IONBF, 0);
   const std::string text = letters(10000);
   requests expected;
-  for (const std::size_t length : {std::size_t{1}, leading_part, fixed::put_line_block, fixed::put_line_block + 1,
-                                    std::size_t{4096}, std::size_t{8192}, text.size()}) {
+  for (const std::size_t length :
+       {std::size_t{1}, leading_part, fixed::put_line_block, fixed::put_line_block + 1, std::size_t{4096},
+        std::size_t{8192}, text.size()}) {
     ASSERT_EQ(std::fwrite(text.data(), 1, length, recorder.stream()), length);
     expected.push_back(text.substr(0, length));
   }
@@ -229,7 +230,8 @@ TEST(default_file_forms, write_to_current_output) {
     console::new_line();
     console::put_line("end");
   }
-  EXPECT_EQ(out.recorder().requests(), (requests{"Location: ", " 7", "         -1", "\n", "\n", "\n", "end\n"}));
+  EXPECT_EQ(out.recorder().requests(),
+            (requests{"Location: ", " 7", "         -1", "\n", "\n", "\n", "end\n"}));
   EXPECT_EQ(out.file().line, 5U);
   EXPECT_EQ(out.file().col, 1U);
 }
@@ -326,7 +328,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(bounded_line_case{"as_long_as_the_line", "", 5, {"    7"}, 1, 6},
                     bounded_line_case{"ending_in_the_last_column", "ab", 3, {"ab", "  7"}, 1, 6},
                     bounded_line_case{"one_column_too_many", "abc", 3, {"abc", "\n", "  7"}, 2, 4}),
-    [](const testing::TestParamInfo<bounded_line_case>& param_info) { return std::string(param_info.param.name); });
+    [](const testing::TestParamInfo<bounded_line_case>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 TEST(bounded_line, refuses_a_field_longer_than_the_line) {
   recording_output out;
