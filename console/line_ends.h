@@ -98,6 +98,14 @@ inline constexpr std::array<std::uint8_t, 257> class_table = make_class_table();
          state == line_end_state::crlf_in_stream;
 }
 
+// Whether `ch`, as read from the stream in the state none, must go through
+// getc_cr_or_end before it is handed on: a CR that may be half of a line end,
+// or the end of input, which may be a failed read. (Sending any other
+// character there too would only cost time: it comes back unchanged.)
+[[nodiscard]] constexpr bool is_cr_or_end(int ch) noexcept {
+  return ch == EOF || (translates_here && ch == carriage_return);
+}
+
 // The next character (0..255) or EOF. Checks nothing about the file and
 // touches no counter.
 [[nodiscard]] inline int getc(text_file& file) {
@@ -111,10 +119,7 @@ inline constexpr std::array<std::uint8_t, 257> class_table = make_class_table();
     return getc_after_look_ahead(file);
   }
   const int ch = platform::read_char(file.stream);
-  if (ch == EOF || (translates_here && ch == carriage_return)) {
-    return getc_cr_or_end(file, ch);
-  }
-  return ch;
+  return is_cr_or_end(ch) ? getc_cr_or_end(file, ch) : ch;
 }
 
 // Takes back the character just read; EOF is taken back as nothing.
@@ -202,7 +207,7 @@ template <class Take>
   for (;;) {
     const int ch = platform::read_char(stream);
     if (!take(ch)) {
-      return ch == EOF || (translates_here && ch == carriage_return) ? getc_cr_or_end(file, ch) : ch;
+      return is_cr_or_end(ch) ? getc_cr_or_end(file, ch) : ch;
     }
   }
 }
