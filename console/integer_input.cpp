@@ -10,7 +10,7 @@
 
 #include "console/io_errors.h"
 #include "console/line_ends.h"
-#include "console/text_input.h"
+#include "console/terminators.h"
 
 // A read passes over the blanks, then takes the literal from the input in one
 // pass: each part of it (sign, numeral, based part, exponent) is taken by one
@@ -30,6 +30,15 @@ constexpr bool is_sign(int ch) noexcept { return ch == '+' || ch == '-'; }
 constexpr bool is_base_mark(int ch) noexcept { return ch == '#' || ch == ':'; }
 constexpr bool is_exponent_mark(int ch) noexcept { return ch == 'E' || ch == 'e'; }
 constexpr bool is_digit(int ch) noexcept { return ch >= '0' && ch <= '9'; }
+
+// What may continue a literal after its first numeral, a base mark or an
+// exponent letter, lies at or above '#'; what most often ends a literal there
+// (a line end, a blank or tab, the end of input) lies below it. So one
+// comparison passes over the rest of most literals.
+constexpr int lowest_continuation = '#';
+static_assert(is_base_mark(lowest_continuation) && ':' > lowest_continuation && 'E' > lowest_continuation &&
+              'e' > lowest_continuation);
+constexpr bool may_continue_numeral(int ch) noexcept { return ch >= lowest_continuation; }
 
 // The digits of a numeral: decimal 0-9, or extended 0-9 and A-F (or a-f).
 constexpr std::uint32_t decimal_digits = 10;
@@ -109,30 +118,38 @@ constexpr std::uint32_t exponent_ceiling = 100;
 // give_back returns that one to the input at the end.
 class literal_reader {
  public:
-  explicit literal_reader(text_file& file) : file_(file), next_(skip_blanks(file)) {}
+  explicit literal_reader(text_file& file) : file_(file), next_(terminators::skip_blanks(file)) {}
 
-  // The whole literal: its value, or nothing when it is refused.
-  [[nodiscard]] std::optional<std::int32_t> read() {
-    const bool negative = take_sign();
+  // Takes the whole literal, judging it as it goes.
+  void take_literal() {
+    negative_ = take_sign();
     if (!is_digit(next_)) {
-      return std::nullopt;  // no numeral: nothing, or a sign alone, was taken
+      refuse();  // no numeral: nothing, or a sign alone, was taken
+      return;
+    }
+    magnitude_ = take_numeral<decimal_digits>(decimal_digits);
+    if (!may_continue_numeral(next_)) [[likely]] {
+      return;
     }
     std::uint32_t base = decimal_digits;
-    std::uint32_t magnitude = take_numeral<decimal_digits>(base);
     if (is_base_mark(next_)) {
-      base = take_based_part(magnitude);
+      base = take_based_part(magnitude_);
     }
     if (is_exponent_mark(next_)) {
-      scale(magnitude, base, take_exponent());
+      scale(magnitude_, base, take_exponent());
     }
+  }
+
+  // The value of the literal taken, or nothing when it is refused.
+  [[nodiscard]] std::optional<std::int32_t> value() const {
     if (refused_ || taken_ > literal_capacity) {
       return std::nullopt;
     }
-    if (magnitude < max_value_magnitude) {
-      const auto value = static_cast<std::int32_t>(magnitude);
-      return negative ? -value : value;
+    if (magnitude_ < max_value_magnitude) {
+      const auto value = static_cast<std::int32_t>(magnitude_);
+      return negative_ ? -value : value;
     }
-    if (negative && magnitude == max_value_magnitude) {
+    if (negative_ && magnitude_ == max_value_magnitude) {
       return INT32_MIN;
     }
     return std::nullopt;
@@ -261,26 +278,22 @@ class literal_reader {
   // limit, and then refused. 64 bits, so that no input makes it wrap.
   std::uint64_t taken_ = 0;
   bool refused_ = false;
+  bool negative_ = false;
+  std::uint32_t magnitude_ = 0;
 };
 
 }  // namespace
 
 std::optional<std::int32_t> try_get_int(text_file& file) {
   literal_reader reader(file);
-  const auto value = reader.read();
+  reader.take_literal();
   reader.give_back();
-  return value;
+  return reader.value();
 }
 
 std::optional<std::int32_t> try_get() { return try_get_int(*current_input); }
 
-std::int32_t get_int(text_file& file) {
-  const auto value = try_get_int(file);
-  if (!value) {
-    throw DATA_ERROR(errors::location_tag::here());
-  }
-  return *value;
-}
+void raise_data_error() { throw DATA_ERROR(errors::location_tag::here()); }
 
 std::int32_t get() { return get_int(*current_input); }
 

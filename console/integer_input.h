@@ -48,7 +48,17 @@ inline constexpr std::size_t literal_capacity = 255;
 // when the stream fails. Never raises CONSTRAINT_ERROR.
 [[nodiscard]] std::int32_t get();
 
-// The same, from `file`.
-[[nodiscard]] std::int32_t get_int(text_file& file);
+// What get and get_int raise for a rejected answer: DATA_ERROR, tagged with
+// its raising statement in a source file.
+[[noreturn]] void raise_data_error();
+
+// The same, from `file`. Inline, so that the read makes one call, not two.
+[[nodiscard]] inline std::int32_t get_int(text_file& file) {
+  const auto value = try_get_int(file);
+  if (!value) {
+    raise_data_error();
+  }
+  return *value;
+}
 
 }  // namespace console

@@ -85,24 +85,8 @@ void close(text_file& file) {
   terminate_line(file);
 }
 
-void check_open(const text_file& file) {
-  if (file.stream == nullptr) {
-    throw STATUS_ERROR(errors::location_tag::here());
-  }
-}
+void raise_not_open() { throw STATUS_ERROR(errors::location_tag::here()); }
 
-void check_readable(const text_file& file) {
-  check_open(file);
-  if (file.mode != file_mode::IN_FILE && file.mode != file_mode::INOUT_FILE) {
-    throw MODE_ERROR(errors::location_tag::here());
-  }
-}
-
-void check_writable(const text_file& file) {
-  check_open(file);
-  if (file.mode == file_mode::IN_FILE) {
-    throw MODE_ERROR(errors::location_tag::here());
-  }
-}
+void raise_wrong_mode() { throw MODE_ERROR(errors::location_tag::here()); }
 
 }  // namespace console

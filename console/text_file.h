@@ -72,10 +72,31 @@ void open_on_stream(text_file& file, std::FILE* stream, file_mode mode, bool is_
 // file leaves the list of open files all the same.
 void close(text_file& file);
 
+// What the checks below raise: STATUS_ERROR, and MODE_ERROR.
+[[noreturn]] void raise_not_open();
+[[noreturn]] void raise_wrong_mode();
+
 // Raise STATUS_ERROR when the file is not open, MODE_ERROR when its mode does
-// not allow reading (respectively writing).
-void check_open(const text_file& file);
-void check_readable(const text_file& file);
-void check_writable(const text_file& file);
+// not allow reading (respectively writing). Inline, since every read of a
+// number begins with check_readable.
+inline void check_open(const text_file& file) {
+  if (file.stream == nullptr) {
+    raise_not_open();
+  }
+}
+
+inline void check_readable(const text_file& file) {
+  check_open(file);
+  if (file.mode != file_mode::IN_FILE && file.mode != file_mode::INOUT_FILE) {
+    raise_wrong_mode();
+  }
+}
+
+inline void check_writable(const text_file& file) {
+  check_open(file);
+  if (file.mode == file_mode::IN_FILE) {
+    raise_wrong_mode();
+  }
+}
 
 }  // namespace console

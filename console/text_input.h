@@ -30,15 +30,6 @@ void ungetc(int ch, text_file& file);
 // consumed and counted), DEVICE_ERROR, STATUS_ERROR, MODE_ERROR.
 [[nodiscard]] int get(text_file& file);
 
-// Passes over blanks, tabs and line (and page) terminators, counting them as
-// get does, and returns the first other character, read but neither counted
-// nor taken back: the caller takes it back (or takes it) itself. `col` grows
-// by 1 for each blank or tab. The integer reader's skip, without a call and a
-// check of the file per character. Raises END_ERROR at end of input (what was
-// passed over stays consumed and counted), DEVICE_ERROR, STATUS_ERROR,
-// MODE_ERROR.
-[[nodiscard]] int skip_blanks(text_file& file);
-
 // Reads the rest of the current line into `item` and consumes its LF, which is
 // not stored. Returns the number of characters stored, which is also the
 // 1-based position of the last one. When `item` fills up, the rest of the
