@@ -13,15 +13,15 @@ namespace {
 void raise_unread_refused() { throw DEVICE_ERROR(errors::location_tag::here()); }
 
 int getc_after_look_ahead(text_file& file) {
-  assert(file.line_ends != line_end_state::char_held);  // getc reads that one itself
-  switch (file.line_ends) {
+  assert(state_of(file) != line_end_state::char_held);  // getc reads that one itself
+  switch (state_of(file)) {
     case line_end_state::cr_held:
-      file.line_ends = line_end_state::cr_read;
+      state_of(file) = line_end_state::cr_read;
       return carriage_return;
     case line_end_state::crlf_in_stream: {
       const int ch = platform::read_char(file.stream);
       assert(ch == line_feed);
-      file.line_ends = line_end_state::crlf_read;
+      state_of(file) = line_end_state::crlf_read;
       return ch;
     }
     case line_end_state::none:
@@ -30,7 +30,7 @@ int getc_after_look_ahead(text_file& file) {
     case line_end_state::crlf_read:
       break;
   }
-  file.line_ends = line_end_state::none;
+  state_of(file) = line_end_state::none;
   return getc(file);
 }
 
@@ -41,13 +41,13 @@ int getc_cr_or_end(text_file& file, int ch) {
   if constexpr (!translates_here) {
     return ch;
   } else {
-    file.line_ends = line_end_state::none;
+    state_of(file) = line_end_state::none;
     if (ch != carriage_return) {
       return ch;
     }
     const int follower = platform::read_char(file.stream);
     if (follower == line_feed) {
-      file.line_ends = line_end_state::crlf_read;
+      state_of(file) = line_end_state::crlf_read;
       return line_feed;
     }
     if (follower == EOF) {
@@ -57,7 +57,7 @@ int getc_cr_or_end(text_file& file, int ch) {
     } else if (platform::unread_char(follower, file.stream) == EOF) {
       raise_unread_refused();
     }
-    file.line_ends = line_end_state::cr_read;
+    state_of(file) = line_end_state::cr_read;
     return carriage_return;
   }
 }
@@ -65,24 +65,24 @@ int getc_cr_or_end(text_file& file, int ch) {
 void ungetc_after_look_ahead(int ch, text_file& file) {
   // Nothing is taken back twice without a read between, so `ch` is the
   // character whose read left the state.
-  assert(file.line_ends == line_end_state::cr_read || file.line_ends == line_end_state::crlf_read);
-  if (file.line_ends == line_end_state::cr_read) {
+  assert(state_of(file) == line_end_state::cr_read || state_of(file) == line_end_state::crlf_read);
+  if (state_of(file) == line_end_state::cr_read) {
     assert(ch == carriage_return);
-    file.line_ends = line_end_state::cr_held;
+    state_of(file) = line_end_state::cr_held;
     return;
   }
   assert(ch == line_feed);
   if (platform::unread_char(ch, file.stream) == EOF) {
     raise_unread_refused();
   }
-  file.line_ends = line_end_state::crlf_in_stream;
+  state_of(file) = line_end_state::crlf_in_stream;
 }
 
 void give_back_held_byte(text_file& file) noexcept {
   if constexpr (translates_here) {
     // Should the stream refuse, the next reader of the file starts after the
     // byte; the run itself has nothing more to read, so the state stays.
-    if (holds_passed_byte(file.line_ends) && file.is_regular_file) {
+    if (holds_passed_byte(state_of(file)) && file.is_regular_file) {
       platform::step_back(file.stream);
     }
   }

@@ -39,6 +39,20 @@
 
 namespace console::line_ends {
 
+// The way to a file's state and held character, which no other part of the
+// program reaches.
+struct state_access {
+  [[nodiscard]] static line_end_state& state(text_file& file) noexcept { return file.line_ends; }
+  [[nodiscard]] static line_end_state state(const text_file& file) noexcept { return file.line_ends; }
+  [[nodiscard]] static unsigned char& held(text_file& file) noexcept { return file.held; }
+};
+
+[[nodiscard]] inline line_end_state& state_of(text_file& file) noexcept { return state_access::state(file); }
+[[nodiscard]] inline line_end_state state_of(const text_file& file) noexcept {
+  return state_access::state(file);
+}
+[[nodiscard]] inline unsigned char& held_of(text_file& file) noexcept { return state_access::held(file); }
+
 inline constexpr int line_feed = '\n';
 inline constexpr int carriage_return = '\r';
 
@@ -109,12 +123,12 @@ inline constexpr std::array<std::uint8_t, 257> class_table = make_class_table();
 // The next character (0..255) or EOF. Checks nothing about the file and
 // touches no counter.
 [[nodiscard]] inline int getc(text_file& file) {
-  if (translates_here && file.line_ends != line_end_state::none) {
+  if (translates_here && state_of(file) != line_end_state::none) {
     // A character taken back is read again before each number: here, not
     // through a call.
-    if (file.line_ends == line_end_state::char_held) {
-      file.line_ends = line_end_state::none;
-      return file.held;
+    if (state_of(file) == line_end_state::char_held) {
+      state_of(file) = line_end_state::none;
+      return held_of(file);
     }
     return getc_after_look_ahead(file);
   }
@@ -131,9 +145,9 @@ inline void ungetc(int ch, text_file& file) {
     if (platform::unread_char(ch, file.stream) == EOF) {
       raise_unread_refused();
     }
-  } else if (file.line_ends == line_end_state::none) {
-    file.held = static_cast<unsigned char>(ch);
-    file.line_ends = line_end_state::char_held;
+  } else if (state_of(file) == line_end_state::none) {
+    held_of(file) = static_cast<unsigned char>(ch);
+    state_of(file) = line_end_state::char_held;
   } else {
     ungetc_after_look_ahead(ch, file);
   }
@@ -161,14 +175,14 @@ template <class Take>
   }
   // getc, which returned `first`, has given back whatever the layer held, so
   // the rest of the run comes straight from the stream.
-  assert(!holds_passed_byte(file.line_ends));
+  assert(!holds_passed_byte(state_of(file)));
   std::FILE* const stream = file.stream;
   for (;;) {
     int ch = platform::read_char(stream);
     const std::uint8_t classes = classes_of(ch);
     if ((classes & accepted) != 0) {
       if (!take(ch)) {
-        file.line_ends = line_end_state::none;
+        state_of(file) = line_end_state::none;
         return ch;
       }
     } else if ((classes & char_class::needs_full_read) != 0) {
@@ -183,7 +197,7 @@ template <class Take>
       }
     } else {
       // An ordinary character read from the stream: no CR's follower waits.
-      file.line_ends = line_end_state::none;
+      state_of(file) = line_end_state::none;
       return ch;
     }
   }
@@ -202,7 +216,7 @@ template <class Take>
     return first;
   }
   // Only an ordinary character leaves nothing held, and take took one.
-  assert(file.line_ends == line_end_state::none);
+  assert(state_of(file) == line_end_state::none);
   std::FILE* const stream = file.stream;
   for (;;) {
     const int ch = platform::read_char(stream);

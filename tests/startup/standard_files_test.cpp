@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "console/line_ends.h"
 #include "console/text_file.h"
 
 // A program of its own: start-up changes what every later test would see
@@ -40,7 +41,7 @@ TEST(set_up_standard_files, records_counters_and_list_order) {
     EXPECT_EQ(file.col, 1U);
     EXPECT_EQ(file.line_length, 0U);
     EXPECT_EQ(file.page_length, 0U);
-    EXPECT_EQ(file.line_ends, console::line_end_state::none);
+    EXPECT_EQ(console::line_ends::state_of(file), console::line_end_state::none);
     listed = console::next_open_file(file);
   }
   EXPECT_EQ(console::current_input, &console::standard_input);
