@@ -42,15 +42,15 @@ inline constexpr std::size_t literal_capacity = 255;
 // The same, from `file`.
 [[nodiscard]] std::optional<std::int32_t> try_get_int(text_file& file);
 
+// What get and get_int raise for a rejected answer: DATA_ERROR, tagged with
+// its raising statement in a source file.
+[[noreturn]] void raise_data_error();
+
 // Reads one integer from current_input as try_get does, but raises DATA_ERROR
 // for a rejected answer (what was loaded stays consumed),
 // END_ERROR when the input ends before a non-blank character, DEVICE_ERROR
 // when the stream fails. Never raises CONSTRAINT_ERROR.
 [[nodiscard]] std::int32_t get();
-
-// What get and get_int raise for a rejected answer: DATA_ERROR, tagged with
-// its raising statement in a source file.
-[[noreturn]] void raise_data_error();
 
 // The same, from `file`. Inline, so that the read makes one call, not two.
 [[nodiscard]] inline std::int32_t get_int(text_file& file) {
