@@ -1,5 +1,5 @@
-# Sourced by the scripts that run tests/process without CTest: exports the
-# program's constants that the build hands to the tests, as CTest would.
+# Sourced by the scripts that run tests/process without CTest: exports what
+# the build hands to the tests (process-tests.env), as CTest would.
 #   export_build_constants BUILD-DIR
 
 export_build_constants() {

@@ -11,8 +11,7 @@ the other. PROBES_DIR holds the probe programs; PROGRAM_LAUNCHER (for example
 SEARCH_DRIVER_TIMEOUT (seconds) bounds each run and each wait for output
 while the program runs, in place of the defaults (RUN_TIMEOUT, WAIT_TIMEOUT).
 A wait ends as soon as the program has ended, so a program that stops early
-fails a test at once instead of after the timeout. The build hands over the
-program's own constants (build_constant).
+fails a test at once instead of after the timeout.
 
 Tests that run another program besides this one (strace) fail where it is
 missing, so that a run that passes has left nothing out; with
@@ -93,16 +92,6 @@ def needs_tool(name):
         return cls
 
     return decorate
-
-
-def build_constant(name):
-    """A constant of the program, as the build gives it: CTest's environment,
-    or process-tests.env in the build folder for the scripts that run the
-    tests without CTest."""
-    value = os.environ.get(name)
-    if not value:
-        raise RuntimeError(f"{name} is not set; run the tests through ctest")
-    return int(value)
 
 
 def probe_command(probe):

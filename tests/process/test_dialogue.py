@@ -8,7 +8,7 @@ read from a file leaves no trace but the next question or the result.
 import unittest
 
 import harness
-from texts import BANNER, COUNT_Q, DATA_ERROR, ELEMENTS_Q, FOUND, NOT_FOUND, SEARCH_Q, ended, out_of_range
+from texts import BANNER, COUNT_Q, DATA_ERROR, DISCARD_LIMIT, ELEMENTS_Q, FOUND, NOT_FOUND, SEARCH_Q, ended, out_of_range
 
 STDIN_KINDS = ("pipe", "file")
 
@@ -84,21 +84,20 @@ REFUSED_COUNTS = [
     ("-2147483648", out_of_range("-2147483648")),
 ]
 
-# A rejected answer's line is thrown away up to DISCARD characters; what is
-# left of a longer one is what the next read of the same question sees.
-DISCARD = harness.build_constant("SEARCH_DRIVER_DISCARD_CAPACITY")
+# A rejected answer's line is thrown away up to DISCARD_LIMIT characters; what
+# is left of a longer one is what the next read of the same question sees.
 DISCARDS = [
-    ("one character short of the discard", "x" * (DISCARD - 1) + "\n0\n1\n",
+    ("one character short of the discard", "x" * (DISCARD_LIMIT - 1) + "\n0\n1\n",
      COUNT_Q + DATA_ERROR + COUNT_Q + ELEMENTS_Q + SEARCH_Q + ended(NOT_FOUND)),
-    ("as long as the discard", "x" * DISCARD + "\n0\n1\n",
+    ("as long as the discard", "x" * DISCARD_LIMIT + "\n0\n1\n",
      COUNT_Q + DATA_ERROR + COUNT_Q + ELEMENTS_Q + SEARCH_Q + ended(NOT_FOUND)),
-    ("one character past the discard", "x" * (DISCARD + 1) + "\n0\n1\n",
+    ("one character past the discard", "x" * (DISCARD_LIMIT + 1) + "\n0\n1\n",
      COUNT_Q + DATA_ERROR + COUNT_Q + DATA_ERROR + COUNT_Q + ELEMENTS_Q + SEARCH_Q + ended(NOT_FOUND)),
-    ("a digit right after the discard is the next count", "x" * DISCARD + "0\n1\n",
+    ("a digit right after the discard is the next count", "x" * DISCARD_LIMIT + "0\n1\n",
      COUNT_Q + DATA_ERROR + COUNT_Q + ELEMENTS_Q + SEARCH_Q + ended(NOT_FOUND)),
-    ("a digit right after the discard is the element", "1\n" + "x" * DISCARD + "7\n7\n",
+    ("a digit right after the discard is the element", "1\n" + "x" * DISCARD_LIMIT + "7\n7\n",
      COUNT_Q + ELEMENTS_Q + DATA_ERROR + SEARCH_Q + ended(FOUND + " 1")),
-    ("one character past the discard at the search question", "0\n" + "x" * (DISCARD + 1) + "\n5\n",
+    ("one character past the discard at the search question", "0\n" + "x" * (DISCARD_LIMIT + 1) + "\n5\n",
      COUNT_Q + ELEMENTS_Q + SEARCH_Q + DATA_ERROR + SEARCH_Q + DATA_ERROR + SEARCH_Q + ended(NOT_FOUND)),
 ]
 

@@ -39,7 +39,7 @@ from dataclasses import dataclass
 import harness
 from harness import lines
 import texts
-from texts import BANNER, COUNT_Q, DATA_ERROR, ELEMENTS_Q, FOUND, NOT_FOUND, SEARCH_Q, ended
+from texts import BANNER, COUNT_Q, DATA_ERROR, DISCARD_LIMIT, ELEMENTS_Q, FOUND, NOT_FOUND, SEARCH_Q, ended
 
 PAGE = pathlib.Path(__file__).resolve().parents[2] / "doc" / "search_driver.1.in"
 README = PAGE.parents[1] / "README.md"
@@ -397,7 +397,7 @@ class ManualPageTest(harness.RunChecks, unittest.TestCase):
 
     def test_the_discard_limit_is_the_programs(self):
         limit = stated_limit(r"at most ([0-9]+) characters")
-        self.assertEqual(limit, harness.build_constant("SEARCH_DRIVER_DISCARD_CAPACITY"))
+        self.assertEqual(limit, DISCARD_LIMIT)
         after_rejection = COUNT_Q + ELEMENTS_Q + SEARCH_Q + ended(NOT_FOUND)
         # All of a line that long is thrown away; one character more is read
         # as the next answer, and rejected in its turn.

@@ -11,6 +11,8 @@ DATA_ERROR = "Data Error: that is not an integer. \n"
 FOUND = "Search value found at location "
 NOT_FOUND = "Search value not found in list"
 CLOSING = "This program has ended normally.\n"
+# The most characters of a rejected answer's line that are thrown away.
+DISCARD_LIMIT = 9999
 
 
 def out_of_range(field):

@@ -3,8 +3,8 @@
 // What the program's behaviour fixes, pinned once for the tests and the tools
 // that share tests/support, and spelled here rather than taken from the
 // product's own constants: a case built from these fails when the program's
-// value drifts. The process tests pin the same values and the dialogue's texts
-// in tests/process/texts.py.
+// value drifts. The process tests pin the discard limit and the dialogue's
+// texts in tests/process/texts.py.
 
 #include <cstddef>
 #include <string_view>
