@@ -8,15 +8,13 @@
 #include <optional>
 #include <string_view>
 
+#include "console/input_reader.h"
 #include "console/io_errors.h"
-#include "console/line_ends.h"
-#include "console/terminators.h"
 
-// A read passes over the blanks, then takes the literal from the input in one
-// pass: each part of it (sign, numeral, based part, exponent) is taken by one
-// routine that decides what is consumed and judges it as it goes. A fault does
-// not stop the taking: the shape alone decides what is consumed, so a refused
-// read leaves unread exactly what an accepted one would. Nothing is copied.
+// What a read accepts and consumes is stated in console/integer_input.h. A
+// rejection does not stop the taking: the shape alone decides what is
+// consumed, so a rejected read leaves unread exactly what an accepted one
+// would. Nothing is copied.
 //
 // A rejected literal is a value, never an exception: a rejected answer is an
 // everyday event, which the dialogue meets through try_get_int. Only get_int
@@ -40,17 +38,19 @@ static_assert(is_base_mark(lowest_continuation) && ':' > lowest_continuation && 
               'e' > lowest_continuation);
 constexpr bool may_continue_numeral(int ch) noexcept { return ch >= lowest_continuation; }
 
-// The digits of a numeral: decimal 0-9, or extended 0-9 and A-F (or a-f).
-constexpr std::uint32_t decimal_digits = 10;
-constexpr std::uint32_t extended_digits = 16;
+// The digits a numeral may have: 0-9, or also A-F and a-f.
+enum class alphabet : std::uint8_t { decimal, extended };
 
-// 0..15 for an extended digit, extended_digits for any other character.
+constexpr std::uint32_t decimal_base = 10;
+constexpr std::uint32_t no_digit = 16;  // more than any digit's value
+
+// 0..15 for an extended digit, no_digit for any other character.
 constexpr std::array<std::uint8_t, 256> make_digit_values() {
   constexpr std::string_view upper = "0123456789ABCDEF";
   constexpr std::string_view lower = "0123456789abcdef";
   std::array<std::uint8_t, 256> values{};
-  values.fill(extended_digits);
-  for (std::uint8_t value = 0; value < extended_digits; ++value) {
+  values.fill(no_digit);
+  for (std::uint8_t value = 0; value < upper.size(); ++value) {
     values[static_cast<unsigned char>(upper[value])] = value;
     values[static_cast<unsigned char>(lower[value])] = value;
   }
@@ -58,23 +58,27 @@ constexpr std::array<std::uint8_t, 256> make_digit_values() {
 }
 constexpr std::array<std::uint8_t, 256> digit_values = make_digit_values();
 
-// The value of `ch` (a character or EOF) as one of `digits`; `digits` or more
-// when it is none. A decimal digit's value is worked out rather than looked
-// up: most numerals are decimal, and their loop is shorter without the load.
-template <std::uint32_t digits>
+// The value of `ch` (a character above CR) as a digit of `digits`; at least
+// 10 for decimal, no_digit for extended, when it is none. A decimal digit's
+// value is worked out rather than looked up: most numerals are decimal, and
+// their loop is shorter without the load.
+template <alphabet digits>
 [[nodiscard]] constexpr std::uint32_t digit_value(int ch) noexcept {
-  if constexpr (digits == decimal_digits) {
+  if constexpr (digits == alphabet::decimal) {
     return static_cast<std::uint32_t>(ch - '0');  // wraps round below '0'
   } else {
-    return digit_values[static_cast<unsigned char>(ch)];  // EOF reads as 255, no digit
+    return digit_values[static_cast<unsigned char>(ch)];
   }
 }
 
-// A magnitude is refused as soon as any next digit, even 0, would take it
+template <alphabet digits>
+constexpr std::uint32_t alphabet_size = digits == alphabet::decimal ? decimal_base : no_digit;
+
+// A magnitude is rejected as soon as any next digit, even 0, would take it
 // past 2147483648, the largest magnitude of a value: magnitudes never fall as
-// digits and the exponent are applied, so such a read would be refused in the
+// digits and the exponent are applied, so such a read would be rejected in the
 // end all the same. (The one numeral whose magnitude is not the value's, the
-// base before a based part, is refused anyway past 16.) So a magnitude never
+// base before a based part, is rejected anyway past 16.) So a magnitude never
 // needs more than 32 bits, and the test for each digit is one comparison with
 // a limit looked up per base, not divided out per digit.
 constexpr std::uint32_t max_value_magnitude = std::uint32_t{1} << 31;
@@ -94,7 +98,7 @@ constexpr std::array<std::uint32_t, max_base + 1> make_max_for_a_digit() {
 constexpr std::array<std::uint32_t, max_base + 1> max_for_a_digit = make_max_for_a_digit();
 
 // What the limits promise, which fixes each one: a magnitude at its base's
-// limit may still lead to a value, one past it cannot (so refusing it at once
+// limit may still lead to a value, one past it cannot (so rejecting it at once
 // changes no answer), and one at the limit takes any digit within 32 bits.
 static_assert([] {
   for (std::size_t index = min_base; index <= max_base; ++index) {
@@ -109,40 +113,37 @@ static_assert([] {
 }());
 
 // Exponents past this are all the same to scale: any magnitude but 0 is
-// refused within 32 steps, and 0 stays 0.
+// rejected within 32 steps, and 0 stays 0.
 constexpr std::uint32_t exponent_ceiling = 100;
 
-// One read of a literal. `next_` is the input character in hand: read from
-// the file, neither counted nor taken yet. A part's routine takes characters
-// while the shape allows and leaves the first one it does not take in hand;
-// give_back returns that one to the input at the end.
-class literal_reader {
+// One literal, taken from the input in one pass: each part of it (sign,
+// numeral, based part, exponent) is taken by one routine that decides what is
+// consumed and judges it as it goes.
+class literal {
  public:
-  explicit literal_reader(text_file& file) : file_(file), next_(terminators::skip_blanks(file)) {}
-
-  // Takes the whole literal, judging it as it goes.
-  void take_literal() {
+  // Takes the whole literal from `input`, judging it as it goes.
+  explicit literal(input_reader::literal_input& input) : input_(input) {
     negative_ = take_sign();
-    if (!is_digit(next_)) {
-      refuse();  // no numeral: nothing, or a sign alone, was taken
+    if (!is_digit(input_.next())) {
+      reject();  // no numeral: nothing, or a sign alone, was taken
       return;
     }
-    magnitude_ = take_numeral<decimal_digits>(decimal_digits);
-    if (!may_continue_numeral(next_)) [[likely]] {
+    magnitude_ = take_numeral<alphabet::decimal>(decimal_base);
+    if (!may_continue_numeral(input_.next())) [[likely]] {
       return;
     }
-    std::uint32_t base = decimal_digits;
-    if (is_base_mark(next_)) {
+    std::uint32_t base = decimal_base;
+    if (is_base_mark(input_.next())) {
       base = take_based_part(magnitude_);
     }
-    if (is_exponent_mark(next_)) {
+    if (is_exponent_mark(input_.next())) {
       scale(magnitude_, base, take_exponent());
     }
   }
 
-  // The value of the literal taken, or nothing when it is refused.
+  // The value of the literal taken, or nothing when it is rejected.
   [[nodiscard]] std::optional<std::int32_t> value() const {
-    if (refused_ || taken_ > literal_capacity) {
+    if (rejected_ || input_.taken() > literal_limit) {
       return std::nullopt;
     }
     if (magnitude_ < max_value_magnitude) {
@@ -155,70 +156,56 @@ class literal_reader {
     return std::nullopt;
   }
 
-  // The character in hand is the first that the literal does not take; it
-  // stays unread.
-  void give_back() { line_ends::ungetc(next_, file_); }
-
  private:
-  void take() {
-    ++file_.col;
-    ++taken_;
-    next_ = line_ends::getc(file_);
-  }
-
   // An optional "+" or "-"; whether it was "-".
   bool take_sign() {
-    const bool negative = next_ == '-';
-    if (is_sign(next_)) {
-      take();
+    const bool negative = input_.next() == '-';
+    if (is_sign(input_.next())) {
+      input_.take();
     }
     return negative;
   }
 
   // A run of digits of `digits`, each underscore taken only right after a
-  // digit, each digit's value handed to `on_digit`. Refused when the run is
-  // empty or ends in an underscore. The run comes straight from the stream,
-  // with the count kept in a register: this loop sees nearly every character
-  // of a number.
-  template <std::uint32_t digits, class OnDigit>
+  // digit, each digit's value handed to `on_digit`. Rejected when the run is
+  // empty or ends in an underscore. This loop sees nearly every character of
+  // a number.
+  template <alphabet digits, class OnDigit>
   void take_digits(OnDigit on_digit) {
-    std::uint64_t taken = taken_;
-    // The count at which only a digit may come: at the start, and right
-    // after an underscore. So digits need no bookkeeping of their own.
-    std::uint64_t digit_needed_at = taken;
-    next_ = line_ends::read_within_line(file_, next_, [&](int ch) {
+    // At the start, and right after an underscore, only a digit may come.
+    bool digit_needed = true;
+    input_.take_within_line([&](int ch) {
       const std::uint32_t digit = digit_value<digits>(ch);
-      if (digit < digits) [[likely]] {
+      if (digit < alphabet_size<digits>) [[likely]] {
         on_digit(digit);
-      } else if (ch != '_' || taken == digit_needed_at) {
-        return false;
-      } else {
-        digit_needed_at = taken + 1;
+        digit_needed = false;
+        return true;
       }
-      ++taken;
+      if (ch != '_' || digit_needed) {
+        return false;
+      }
+      digit_needed = true;
       return true;
     });
-    file_.col += static_cast<std::uint32_t>(taken - taken_);
-    taken_ = taken;
-    refuse_if(taken == digit_needed_at);
+    reject_if(digit_needed);
   }
 
-  // A numeral of `digits` in `base`: its magnitude. Refused as take_digits
-  // refuses, and when a digit is not below the base or the magnitude grows
+  // A numeral of `digits` in `base`: its magnitude. Rejected as take_digits
+  // rejects, and when a digit is not below the base or the magnitude grows
   // past any value's.
-  template <std::uint32_t digits>
+  template <alphabet digits>
   std::uint32_t take_numeral(std::uint32_t base) {
     std::uint32_t magnitude = 0;
-    bool faulty = false;
+    bool beyond = false;
     const std::uint32_t limit = max_for_a_digit[base];
     take_digits<digits>([&](std::uint32_t digit) {
-      // Past the limit the magnitude only wraps round: the read is refused.
+      // Past the limit the magnitude only wraps round: the read is rejected.
       if (digit >= base || magnitude > limit) [[unlikely]] {
-        faulty = true;
+        beyond = true;
       }
       magnitude = magnitude * base + digit;
     });
-    refuse_if(faulty);
+    reject_if(beyond);
     return magnitude;
   }
 
@@ -228,17 +215,17 @@ class literal_reader {
   // exponent scales by, is returned.
   std::uint32_t take_based_part(std::uint32_t& magnitude) {
     std::uint32_t base = magnitude;
-    const int mark = next_;
-    take();
+    const int mark = input_.next();
+    input_.take();
     if (base < min_base || base > max_base) {
-      refuse();
+      reject();
       base = max_base;  // any base in range, to take the digits by
     }
-    magnitude = take_numeral<extended_digits>(base);
-    if (next_ == mark) {
-      take();
+    magnitude = take_numeral<alphabet::extended>(base);
+    if (input_.next() == mark) {
+      input_.take();
     } else {
-      refuse();
+      reject();
     }
     return base;
   }
@@ -247,37 +234,32 @@ class literal_reader {
   // must not be "-" (an integer takes no negative exponent), and a decimal
   // numeral. Its value stops growing at exponent_ceiling.
   std::uint32_t take_exponent() {
-    take();
-    refuse_if(take_sign());
+    input_.take();
+    reject_if(take_sign());
     std::uint32_t exponent = 0;
-    take_digits<decimal_digits>(
+    take_digits<alphabet::decimal>(
         [&exponent](std::uint32_t digit) { exponent = std::min(10 * exponent + digit, exponent_ceiling); });
     return exponent;
   }
 
-  // magnitude * base^exponent by repeated multiplication; refused when the
+  // magnitude * base^exponent by repeated multiplication; rejected when the
   // magnitude grows past any value's, which any magnitude but 0 does within
   // 32 steps.
   void scale(std::uint32_t& magnitude, std::uint32_t base, std::uint32_t exponent) {
     for (std::uint32_t step = 0; step < exponent && magnitude != 0; ++step) {
       if (magnitude > max_for_a_digit[base]) {
-        refuse();
+        reject();
         return;
       }
       magnitude *= base;
     }
   }
 
-  void refuse() noexcept { refused_ = true; }
-  void refuse_if(bool fault) noexcept { refused_ = refused_ || fault; }
+  void reject() noexcept { rejected_ = true; }
+  void reject_if(bool rejecting) noexcept { rejected_ = rejected_ || rejecting; }
 
-  text_file& file_;
-  int next_;
-  // Characters taken, which may pass literal_capacity: a longer literal is
-  // still taken in full, so that what stays unread does not depend on the
-  // limit, and then refused. 64 bits, so that no input makes it wrap.
-  std::uint64_t taken_ = 0;
-  bool refused_ = false;
+  input_reader::literal_input& input_;
+  bool rejected_ = false;
   bool negative_ = false;
   std::uint32_t magnitude_ = 0;
 };
@@ -285,10 +267,9 @@ class literal_reader {
 }  // namespace
 
 std::optional<std::int32_t> try_get_int(text_file& file) {
-  literal_reader reader(file);
-  reader.take_literal();
-  reader.give_back();
-  return reader.value();
+  check_readable(file);
+  return input_reader(file).read_literal(
+      [](input_reader::literal_input& input) { return literal(input).value(); });
 }
 
 std::optional<std::int32_t> try_get() { return try_get_int(*current_input); }

@@ -2,23 +2,31 @@
 
 // Reading one integer from a console text file.
 //
-// After any blanks, tabs and line terminators (and page terminators on a
-// regular file), an integer is an optional "+" or "-"; a decimal numeral whose
-// digits may be separated by single underscores; optionally a based part,
-// "#" or ":", an extended numeral (digits 0-9, A-F, a-f, single underscores)
-// and the same mark again, where the decimal numeral is the base (2..16); and
-// optionally an exponent, "E" or "e", an optional "+" and a decimal numeral.
-// The magnitude must stay within 0..4294967295 at every step and the value
-// must lie in -2147483648..2147483647.
+// What a read consumes. First the blanks, tabs and line terminators (and page
+// terminators on a regular file) before the number, counted as the
+// character get counts them. Then the longest text of this shape, each part
+// taken as far as the input goes on with it:
 //
-// What is consumed: the blanks and terminators before the number, then the
-// characters that continue the shape of a literal, each part as far as the
-// input goes on with it: a sign; then, only if a digit follows, digits with
-// single underscores, each right after a digit; a base mark, extended digits
-// with underscores in the same way, and the same mark; an exponent letter, a
-// sign, and digits with underscores. The first character that cannot continue
-// the shape stays unread, also when the read is refused; so a line terminator
-// after the number is never consumed.
+//   shape    = [sign] [run10 [mark [run16] [mark]] [exp [sign] [run10]]]
+//   sign     = "+" | "-"
+//   mark     = "#" | ":"          (the closing one only if it equals the opening)
+//   exp      = "E" | "e"
+//   run10    = digit10 {digit10 | "_"}   an underscore only right after a digit
+//   run16    = digit16 {digit16 | "_"}   digit16: 0-9, A-F, a-f
+//
+// The first character that cannot continue the shape stays unread, also when
+// the read is rejected; so a line terminator after the number is never
+// consumed, and a rejected answer leaves what an accepted one would.
+//
+// What a read accepts. The text taken must be, as a whole,
+//
+//   literal  = [sign] numeral [mark numeral16 mark] [exp ["+"] numeral]
+//   numeral  = digit10 {["_"] digit10}   numeral16 the same of digit16
+//
+// with the numeral before a mark a base of 2..16 and every digit of the
+// numeral16 below it, no more than literal_limit characters, and a value,
+// numeral * base^exponent with the sign, within -2147483648..2147483647.
+// Anything else taken is a rejected answer.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,13 +36,12 @@
 
 namespace console {
 
-// The longest literal a read judges: a longer one is consumed to its end all
-// the same, and refused.
-inline constexpr std::size_t literal_capacity = 255;
+// The longest literal a read accepts: a longer one is consumed to its end all
+// the same, and rejected.
+inline constexpr std::size_t literal_limit = 255;
 
-// Reads one integer from current_input, consuming exactly what get does. An
-// empty result is a rejected answer: the loaded text is not an integer or does
-// not fit, and what was loaded stays consumed. A rejection neither throws nor
+// Reads one integer from current_input. An empty result is a rejected answer:
+// what was taken stays consumed. A rejection neither throws nor
 // allocates. Raises END_ERROR when the input ends before a non-blank
 // character, DEVICE_ERROR when the stream fails.
 [[nodiscard]] std::optional<std::int32_t> try_get();
@@ -47,7 +54,7 @@ inline constexpr std::size_t literal_capacity = 255;
 [[noreturn]] void raise_data_error();
 
 // Reads one integer from current_input as try_get does, but raises DATA_ERROR
-// for a rejected answer (what was loaded stays consumed),
+// for a rejected answer (what was taken stays consumed),
 // END_ERROR when the input ends before a non-blank character, DEVICE_ERROR
 // when the stream fails. Never raises CONSTRAINT_ERROR.
 [[nodiscard]] std::int32_t get();

@@ -1,7 +1,7 @@
 #include "console/text_file.h"
 
+#include "console/input_reader.h"
 #include "console/io_errors.h"
-#include "console/line_ends.h"
 #include "console/platform.h"
 #include "console/text_output.h"
 
@@ -80,8 +80,8 @@ void close(text_file& file) {
     }
   } unlink{file};
   check_open(file);
-  // An output file's line-end state is always none: nothing to give back.
-  line_ends::give_back_held_byte(file);
+  // An output file's reader holds nothing: nothing to give back.
+  input_reader(file).give_back_held_byte();
   terminate_line(file);
 }
 

@@ -15,13 +15,10 @@ namespace console {
 // allows.
 enum class file_mode : std::uint8_t { IN_FILE, INOUT_FILE, OUT_FILE, APPEND_FILE };
 
-// The state of the layer's own CR LF translation. Its meaning, its invariant
-// and the only code that touches it are in console/line_ends.h.
-enum class line_end_state : std::uint8_t { none, char_held, cr_read, cr_held, crlf_read, crlf_in_stream };
-
-namespace line_ends {
-struct state_access;
-}
+// What the input reader keeps of a file between reads: its meaning, and the
+// only code that touches it, are in console/input_reader.h.
+enum class read_state : std::uint8_t;
+class input_reader;
 
 struct text_file {
   std::FILE* stream = nullptr;  // null while the file is not open
@@ -35,10 +32,9 @@ struct text_file {
   std::uint32_t page_length = 0;  // 0: unbounded
 
  private:
-  // The layer's own read-ahead: only console/line_ends.* reaches it.
-  friend struct line_ends::state_access;
-  line_end_state line_ends = line_end_state::none;
-  unsigned char held = 0;  // the character taken back, in the state char_held
+  friend class input_reader;
+  read_state read_state_{};
+  unsigned char held_ = 0;
 
   // The list of open files is text_file.cpp's own; others walk it with
   // first_open_file and next_open_file.

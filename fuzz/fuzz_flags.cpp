@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::size_t integer_reader_max_len = 4 * (console::literal_capacity + 1);
+constexpr std::size_t integer_reader_max_len = 4 * (console::literal_limit + 1);
 constexpr std::size_t dialogue_max_len = 2 * (driver::discard_capacity + 1) + 4096;
 
 bool write_flags(const std::string& folder, const char* target, std::size_t max_len) {

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdio>
 
-#include "console/line_ends.h"
+#include "console/input_reader.h"
 #include "console/text_file.h"
 
 // A program of its own: start-up changes what every later test would see
@@ -22,7 +22,7 @@ TEST(set_up_standard_files, records_counters_and_list_order) {
   console::set_up_standard_files();
 
   struct expected_record {
-    const text_file* file;
+    text_file* file;
     std::FILE* stream;
     file_mode mode;
   };
@@ -31,7 +31,7 @@ TEST(set_up_standard_files, records_counters_and_list_order) {
                                                  {&console::standard_input, stdin, file_mode::IN_FILE}}};
   const text_file* listed = console::first_open_file();
   for (const expected_record& record : expected) {
-    const text_file& file = *record.file;
+    text_file& file = *record.file;
     EXPECT_EQ(listed, &file);
     EXPECT_EQ(file.stream, record.stream);
     EXPECT_EQ(file.mode, record.mode);
@@ -41,7 +41,7 @@ TEST(set_up_standard_files, records_counters_and_list_order) {
     EXPECT_EQ(file.col, 1U);
     EXPECT_EQ(file.line_length, 0U);
     EXPECT_EQ(file.page_length, 0U);
-    EXPECT_EQ(console::line_ends::state_of(file), console::line_end_state::none);
+    EXPECT_TRUE(console::input_reader(file).holds_nothing());
     listed = console::next_open_file(file);
   }
   EXPECT_EQ(console::current_input, &console::standard_input);
