@@ -112,11 +112,12 @@ std::size_t input_reader::read_line(std::span<char> item) {
   // character. Counting by the pointer itself leaves one induction variable
   // in the loop, which is a byte's copy of a long line.
   char* stored = item.data();
-  static_cast<void>(read_run(first, input_classes::ordinary, [&stored, end = item.data() + item.size()](int ch) {
-    *stored = static_cast<char>(ch);
-    ++stored;
-    return stored != end;
-  }));
+  static_cast<void>(
+      read_run(first, input_classes::ordinary, [&stored, end = item.data() + item.size()](int ch) {
+        *stored = static_cast<char>(ch);
+        ++stored;
+        return stored != end;
+      }));
   const auto last = static_cast<std::size_t>(stored - item.data());
   if (last == item.size()) {
     // The buffer is full: the rest of the line, LF included, stays unread.

@@ -324,7 +324,8 @@ inline int input_reader::skip_blanks() {
 
 template <class Take>
 int input_reader::read_run(int first, std::uint8_t accepted, Take take) {
-  const std::uint8_t first_classes = first == carriage_return ? input_classes::ordinary : input_classes::of(first);
+  const std::uint8_t first_classes =
+      first == carriage_return ? input_classes::ordinary : input_classes::of(first);
   if ((first_classes & accepted) == 0 || !take(first)) {
     return first;
   }

@@ -42,26 +42,32 @@ constexpr bool may_continue_numeral(int ch) noexcept { return ch >= lowest_conti
 enum class alphabet : std::uint8_t { decimal, extended };
 
 constexpr std::uint32_t decimal_base = 10;
-constexpr std::uint32_t no_digit = 16;  // more than any digit's value
+constexpr std::string_view extended_upper = "0123456789ABCDEF";
+constexpr std::string_view extended_lower = "0123456789abcdef";
+static_assert(extended_upper.size() == extended_lower.size());
 
-// 0..15 for an extended digit, no_digit for any other character.
+template <alphabet digits>
+constexpr auto alphabet_size = static_cast<std::uint32_t>(digits == alphabet::decimal
+                                                              ? decimal_base
+                                                              : extended_upper.size());
+
+// An extended digit's value; alphabet_size<alphabet::extended> for any other
+// character.
 constexpr std::array<std::uint8_t, 256> make_digit_values() {
-  constexpr std::string_view upper = "0123456789ABCDEF";
-  constexpr std::string_view lower = "0123456789abcdef";
   std::array<std::uint8_t, 256> values{};
-  values.fill(no_digit);
-  for (std::uint8_t value = 0; value < upper.size(); ++value) {
-    values[static_cast<unsigned char>(upper[value])] = value;
-    values[static_cast<unsigned char>(lower[value])] = value;
+  values.fill(alphabet_size<alphabet::extended>);
+  for (std::uint8_t value = 0; value < extended_upper.size(); ++value) {
+    values[static_cast<unsigned char>(extended_upper[value])] = value;
+    values[static_cast<unsigned char>(extended_lower[value])] = value;
   }
   return values;
 }
 constexpr std::array<std::uint8_t, 256> digit_values = make_digit_values();
 
 // The value of `ch` (a character above CR) as a digit of `digits`; at least
-// 10 for decimal, no_digit for extended, when it is none. A decimal digit's
-// value is worked out rather than looked up: most numerals are decimal, and
-// their loop is shorter without the load.
+// alphabet_size<digits> when it is none. A decimal digit's value is worked
+// out rather than looked up: most numerals are decimal, and their loop is
+// shorter without the load.
 template <alphabet digits>
 [[nodiscard]] constexpr std::uint32_t digit_value(int ch) noexcept {
   if constexpr (digits == alphabet::decimal) {
@@ -70,9 +76,6 @@ template <alphabet digits>
     return digit_values[static_cast<unsigned char>(ch)];
   }
 }
-
-template <alphabet digits>
-constexpr std::uint32_t alphabet_size = digits == alphabet::decimal ? decimal_base : no_digit;
 
 // A magnitude is rejected as soon as any next digit, even 0, would take it
 // past 2147483648, the largest magnitude of a value: magnitudes never fall as

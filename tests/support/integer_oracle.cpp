@@ -316,8 +316,8 @@ struct mismatch {
 };
 
 [[noreturn]] void fail(std::string_view what, std::string_view expected, std::string_view observed) {
-  throw mismatch{std::string(what) + "\n  expected: " + std::string(expected) + "\n  observed: " +
-                 std::string(observed)};
+  throw mismatch{std::string(what) + "\n  expected: " + std::string(expected) +
+                 "\n  observed: " + std::string(observed)};
 }
 
 void check_read(std::string_view what, const expectation& expected, const integer_read& observed,

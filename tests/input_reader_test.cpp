@@ -1,5 +1,6 @@
-// The console layer's CR LF look-ahead at its edges: the end of input behind
-// a lone CR, and what stays unread of a file at the end of a run.
+// The input reader at its edges: a run within a line that a taker cannot
+// carry past the line, the end of input behind a lone CR, and what stays
+// unread of a file at the end of a run.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/input_reader.h"
 #include "console/integer_input.h"
 #include "console/io_errors.h"
 #include "console/text_file.h"
@@ -29,9 +31,52 @@ using test_support::chunked_stream;
 using test_support::input_stream;
 using test_support::integer_outcome;
 using test_support::raised;
+using test_support::rest;
 using test_support::source;
 using test_support::stream_in_chunks;
 using test_support::try_read_integer;
+
+// A run within a line ends at the first character at or below CR, however
+// willing its taker: a line end (CR LF read as one), a lone CR, a tab, a form
+// feed, the end of input. That character is in hand, and stays unread.
+struct run_case {
+  const char* name;
+  std::string_view input;
+  int ends_on;
+  std::uint64_t taken;
+  std::string_view unread;
+  friend void PrintTo(const run_case& c, std::ostream* out) { *out << c.name; }
+};
+
+class run_within_a_line : public testing::TestWithParam<run_case> {};
+
+TEST_P(run_within_a_line, ends_at_the_line_whatever_its_taker_takes) {
+  const run_case& c = GetParam();
+  for (const source kind : test_support::standard_input_sources) {
+    input_stream input(kind, c.input);
+    const auto [ends_on, taken] =
+        console::input_reader(input.file()).read_literal([](console::input_reader::literal_input& literal) {
+          literal.take_within_line([](int) { return true; });
+          return std::pair{literal.next(), literal.taken()};
+        });
+    EXPECT_EQ(ends_on, c.ends_on) << name(kind);
+    EXPECT_EQ(taken, c.taken) << name(kind);
+    EXPECT_EQ(input.file().col, 1 + c.taken) << name(kind);
+    EXPECT_EQ(rest(input.file()), c.unread) << name(kind);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, run_within_a_line,
+                         testing::Values(run_case{"line_feed", "ab\nc", '\n', 2, "\nc"},
+                                         run_case{"cr_lf", "ab\r\nc", '\n', 2, "\nc"},
+                                         run_case{"lone_cr", "ab\rc", '\r', 2, "\rc"},
+                                         run_case{"tab", "ab\tc", '\t', 2, "\tc"},
+                                         run_case{"form_feed", "ab\fc", '\f', 2, "\fc"},
+                                         run_case{"end_of_input", "ab", EOF, 2, ""},
+                                         run_case{"above_cr", "a\x0e\xff\n", '\n', 3, "\n"}),
+                         [](const testing::TestParamInfo<run_case>& test) {
+                           return std::string(test.param.name);
+                         });
 
 // The end-of-input tests below trust that a chunked stream goes on delivering
 // after an empty chunk when it is asked again, as a terminal does: only then
