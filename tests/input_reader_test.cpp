@@ -73,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P(cases, run_within_a_line,
                                          run_case{"tab", "ab\tc", '\t', 2, "\tc"},
                                          run_case{"form_feed", "ab\fc", '\f', 2, "\fc"},
                                          run_case{"end_of_input", "ab", EOF, 2, ""},
+                                         run_case{"lone_cr_first", "\rab", '\r', 0, "\rab"},
                                          run_case{"above_cr", "a\x0e\xff\n", '\n', 3, "\n"}),
                          [](const testing::TestParamInfo<run_case>& test) {
                            return std::string(test.param.name);
