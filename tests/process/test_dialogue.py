@@ -150,6 +150,18 @@ FORM_FEEDS = [
      COUNT_Q + ELEMENTS_Q + SEARCH_Q + DATA_ERROR + SEARCH_Q + ended(FOUND + " 1")),
 ]
 
+# Answers written as Windows tools may write them are read byte for byte: a
+# byte-order mark spoils the first answer, whose line goes with it, and in
+# UTF-16 every line holds NUL bytes. (name, standard input, output after the
+# banner); each run meets the end of its input.
+OTHER_ENCODINGS = [
+    ("UTF-8 with a byte-order mark: the answers shift by one", "\ufeff2\r\n5\r\n7\r\n7\r\n".encode("utf-8"),
+     COUNT_Q + DATA_ERROR + COUNT_Q + ELEMENTS_Q),
+    # The NUL after the last LF is a third line, and refused too.
+    ("UTF-16 with a byte-order mark: every answer refused", "\ufeff2\r\n5\r\n".encode("utf-16-le"),
+     COUNT_Q + (DATA_ERROR + COUNT_Q) * 3),
+]
+
 
 def windows_line_ends(text):
     return text.replace("\n", "\r\n")
@@ -185,6 +197,10 @@ class DialogueTest(harness.RunChecks, unittest.TestCase):
 
         self.check_cases(self.assert_normal_run, with_windows_line_ends(NORMAL_RUNS + DISCARDS), ["file"])
         self.check_cases(self.assert_end_of_input, with_windows_line_ends(END_OF_INPUT), ["file"])
+
+    def test_other_encodings_are_read_as_bytes(self):
+        self.check_cases(self.assert_end_of_input,
+                         [(name, stdin.decode("latin-1"), expected) for name, stdin, expected in OTHER_ENCODINGS])
 
     def test_lone_carriage_returns(self):
         self.check_cases(self.assert_normal_run, LONE_CARRIAGE_RETURNS)

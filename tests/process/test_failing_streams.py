@@ -5,7 +5,8 @@ Every such run must end by itself with exit status 1 and, where standard
 error can take it, the one-line report of CONSOLE.DEVICE_ERROR; standard
 output then holds what was written before the failure. A write to a pipe
 whose reader has gone is the exception: the program installs no signal
-handler, so SIGPIPE ends it by the platform's default action.
+handler, so SIGPIPE ends it by the platform's default action, unless the
+parent has it ignored.
 """
 
 import os
@@ -63,15 +64,31 @@ class FailingStandardStreams(unittest.TestCase):
             finally:
                 os.close(directory_descriptor)
 
-    def test_a_pipe_without_reader_ends_the_run_by_sigpipe(self):
-        reading_end, writing_end = os.pipe()
-        os.close(reading_end)
-        try:
-            result = harness.run(NORMAL_INPUT, stdout=writing_end)
-            self.assertEqual(result.status, -signal.SIGPIPE)
-            self.assertEqual(result.stderr, b"")
-        finally:
-            os.close(writing_end)
+    def test_a_pipe_without_reader_ends_the_run_by_sigpipe_unless_it_is_ignored(self):
+        def ignore_sigpipe():
+            signal.signal(signal.SIGPIPE, signal.SIG_IGN)
+
+        # name, the child's set-up, status, whether the report must be on
+        # standard error
+        cases = [
+            ("SIGPIPE at its default action", None, -signal.SIGPIPE, False),
+            # A disposition of "ignored" survives exec, and the program keeps
+            # it: the write fails instead.
+            ("SIGPIPE ignored by the parent", ignore_sigpipe, 1, True),
+        ]
+        for name, set_up, status, report in cases:
+            with self.subTest(name):
+                reading_end, writing_end = os.pipe()
+                os.close(reading_end)
+                try:
+                    result = harness.run(NORMAL_INPUT, stdout=writing_end, preexec_fn=set_up)
+                    self.assertEqual(result.status, status)
+                    if report:
+                        self.assertRegex(result.stderr, DEVICE_ERROR_REPORT)
+                    else:
+                        self.assertEqual(result.stderr, b"")
+                finally:
+                    os.close(writing_end)
 
 
 WRITE_LINE = re.compile(rb"^write\((\d+), .*\)\s+= (-?\d+)")

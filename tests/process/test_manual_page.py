@@ -1,30 +1,19 @@
 """The manual page, doc/search_driver.1.in, against the program.
 
 What the page shows a user is run here, so that the page cannot drift from
-the program. The module relies on this markup of the page source, which a
-comment at the top of the page repeats:
-
-- DESCRIPTION: every line of every literal display (.Bd -literal ... .Ed) is
-  a text of the dialogue, whole: one of the texts in texts.py, or the result
-  line or the range message with an example number in its field.
-- INTEGER SYNTAX: every row of every column list (.Bl -column) is either a
-  heading (".It Em ... Ta Em ...") or ".It Li ANSWER Ta VALUE", where VALUE
-  is the decimal value of ANSWER or a text that starts with "refused".
-- EXAMPLES: every literal display is a session.
-  - One that starts with "$ cat answers" shows the lines of the file of
-    answers, then "$ search_driver < answers" and what the terminal shows
-    after it: standard output, then, for a run cut short, the report from
-    standard error (an empty line and "raised KIND : PLACE"). It may end with
-    "$ echo $?" and the status, which is 0 when left out.
-  - One that starts with "$ search_driver" is a terminal session: what the
-    user types is set in bold (\\fB...\\fP) at the end of its line, and
-    everything else is what the program writes.
-- The limits that the page states in words are found by their phrases:
-  "at most N characters" (how much of a rejected line is thrown away) and
-  "literal of more than N characters" (the longest literal that is judged).
+the program. The module relies on the markup that the comment at the top of
+the page states: the literal displays of DESCRIPTION are texts of the
+dialogue, the column lists of INTEGER SYNTAX pair an answer with its value,
+the literal displays of EXAMPLES are sessions, and the limits stated in words
+are found by their phrases.
 
 The README's sample session, an indented block that starts with "$ cat
 answers", is read and run as such a session of the page.
+
+A report is compared to the byte, its place included: a change that moves
+the raising statement fails here until the page shows the place the program
+writes. A place named anywhere else on the page or in the README must be one
+that a session shows, so that none escapes that comparison.
 
 The page source is read with a small un-escaper that knows only the roff
 escapes the page uses and fails on any other, so that nothing the page
@@ -58,6 +47,8 @@ BOLD, ROMAN = "\\fB", "\\fP"
 # What stands in place of the location tag of a report: the base name of a
 # source file, ":" and a line number.
 PLACE = re.compile(r"[\w.+-]+:[0-9]+")
+# A location tag in running text.
+PLACE_IN_TEXT = re.compile(r"[\w+-]+\.(?:cpp|h):[0-9]+")
 
 
 class PageError(Exception):
@@ -392,8 +383,18 @@ class ManualPageTest(harness.RunChecks, unittest.TestCase):
                 if session.report is None:
                     self.assertEqual(result.stderr, b"")
                 else:
-                    self.assertRegex(result.stderr, harness.report_pattern(session.report[0]))
+                    shown = "raised {} : {}".format(*session.report)
+                    self.assertEqual(result.stderr, lines(f"\n{shown}\n"),
+                                     f"{session.name} shows {shown!r}; put the report the program writes there")
                 self.assertEqual(result.status, session.status)
+
+    def test_every_place_named_is_one_a_session_shows(self):
+        shown = {session.report[1] for session in example_sessions() + readme_sessions() if session.report}
+        self.assertTrue(shown, "no session with a report")
+        for name, text in (("the page", prose()), ("README.md", README.read_text(encoding="utf-8"))):
+            for place in PLACE_IN_TEXT.findall(text):
+                with self.subTest(name, place=place):
+                    self.assertIn(place, shown, f"{name} names {place}, which no session's report checks")
 
     def test_the_discard_limit_is_the_programs(self):
         limit = stated_limit(r"at most ([0-9]+) characters")
