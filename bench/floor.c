@@ -128,7 +128,7 @@ static int get_integer(int32_t* result) {
   return 1;
 }
 
-/* The rest of the line, at most discard_capacity characters of it: a plain
+/* The rest of the line, at most discard_limit characters of it: a plain
  * getc_unlocked loop to the line feed, and the limit counted down. */
 static void discard_line(void) {
   const int first = first_char();
@@ -139,7 +139,7 @@ static void discard_line(void) {
     return;
   }
   FILE* const in = stdin;
-  int left = discard_capacity - 1;
+  int left = discard_limit - 1;
   while (left-- != 0) {
     const int ch = getc_unlocked(in);
     if (ch == '\n' || ch == EOF) {

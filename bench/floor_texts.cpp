@@ -11,7 +11,7 @@
 
 #include "console/text_output.h"
 #include "driver/dialogue_texts.h"
-#include "driver/discard_capacity.h"
+#include "driver/discard_limit.h"
 
 namespace {
 
@@ -50,9 +50,9 @@ int main(int argc, char** argv) {
   put_text(out, "found", texts::found);
   put_text(out, "not_found", texts::not_found);
   put_text(out, "closing", texts::closing);
-  std::fprintf(
-      out, "enum { count_width = %d, location_width = %d, discard_capacity = %zu, put_line_block = %zu };\n",
-      texts::count_width, texts::location_width, driver::discard_capacity, console::put_line_block);
+  std::fprintf(out,
+               "enum { count_width = %d, location_width = %d, discard_limit = %zu, put_line_block = %zu };\n",
+               texts::count_width, texts::location_width, driver::discard_limit, console::put_line_block);
   if (std::ferror(out) != 0 || std::fclose(out) != 0) {
     std::perror(argv[1]);
     return EXIT_FAILURE;

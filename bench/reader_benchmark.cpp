@@ -4,7 +4,7 @@
 //   plain: 10,000,000 random 32-bit integers in decimal, one per line;
 //   mix:   1,000,000 lines of the full syntax (signs, underscores, based
 //          literals, exponents), a tenth of them lines that the case table
-//          says a read refuses, each thrown away with get_line as the
+//          says a read rejects, each thrown away with skip_line as the
 //          dialogue does;
 //   rejected: 1,000,000 lines "abc", every answer rejected, both as the
 //             dialogue meets it (try_get_int, no exception) and through the
@@ -33,7 +33,7 @@
 #include "console/io_errors.h"
 #include "console/text_file.h"
 #include "console/text_input.h"
-#include "driver/rejected_answer.h"
+#include "driver/discard_limit.h"
 #include "tests/support/byte_stream.h"
 #include "tests/support/console_file.h"
 #include "tests/support/integer_cases.h"
@@ -112,9 +112,9 @@ const workload& plain_file() {
   return file;
 }
 
-// The lines of the case table that a read refuses at once, each a whole line
+// The lines of the case table that a read rejects at once, each a whole line
 // that nothing but the line end follows.
-std::vector<std::string_view> refused_lines() {
+std::vector<std::string_view> rejected_lines() {
   std::vector<std::string_view> lines;
   for (const test_support::integer_case& row : test_support::integer_cases) {
     const std::size_t line_end = row.input.find_first_of("\n\r\f");
@@ -128,10 +128,10 @@ std::vector<std::string_view> refused_lines() {
 }
 
 // Each answer the dialogue could meet; the bad ones fail on their first read
-// and leave the rest of their line for get_line.
+// and leave the rest of their line for skip_line.
 const workload& mix_file() {
   static const workload file = [] {
-    const std::vector<std::string_view> bad = refused_lines();
+    const std::vector<std::string_view> bad = rejected_lines();
     std::mt19937 random(4711);
     workload made;
     std::string text;
@@ -342,14 +342,13 @@ struct answers {
 // What the dialogue does with each answer of the file: read it, or throw its
 // line away.
 answers read_as_the_dialogue_does(const workload& file) {
-  driver::discard_buffer discarded{};
   test_support::console_file input(file.rewound(), console::file_mode::IN_FILE);
   answers read;
   for (std::size_t i = 0; i < file.lines; ++i) {
     if (const std::optional<std::int32_t> value = console::try_get_int(input.file())) {
       read.sum += *value;
     } else {
-      benchmark::DoNotOptimize(console::get_line(input.file(), discarded));
+      benchmark::DoNotOptimize(console::skip_line(input.file(), driver::discard_limit));
       ++read.rejected;
     }
   }
@@ -385,7 +384,6 @@ void getc_unlocked_scan_mix(benchmark::State& state) {
 // One rejected answer: the failed read, its DATA_ERROR caught, the line thrown away.
 void get_int_rejected(benchmark::State& state) {
   const workload& file = rejected_file();
-  driver::discard_buffer discarded{};
   std::size_t rejected = 0;
   for (auto _ : state) {
     test_support::console_file input(file.rewound(), console::file_mode::IN_FILE);
@@ -394,7 +392,7 @@ void get_int_rejected(benchmark::State& state) {
       try {
         benchmark::DoNotOptimize(console::get_int(input.file()));
       } catch (const console::DATA_ERROR&) {
-        benchmark::DoNotOptimize(console::get_line(input.file(), discarded));
+        benchmark::DoNotOptimize(console::skip_line(input.file(), driver::discard_limit));
         ++rejected;
       }
     }

@@ -101,28 +101,24 @@ int input_reader::get() {
   }
 }
 
-std::size_t input_reader::read_line(std::span<char> item) {
-  assert(!item.empty());
+template <class Keep>
+std::size_t input_reader::pass_line(std::size_t limit, Keep keep) {
+  assert(limit != 0);
   const int first = getc();
   if (first == EOF) {
     raise_end_of_input();
   }
-  // The buffer's end is copied, not read through `item`: a character stored
-  // could otherwise be taken to change it, and it would be reloaded for every
-  // character. Counting by the pointer itself leaves one induction variable
-  // in the loop, which is a byte's copy of a long line.
-  char* stored = item.data();
-  static_cast<void>(
-      read_run(first, input_classes::ordinary, [&stored, end = item.data() + item.size()](int ch) {
-        *stored = static_cast<char>(ch);
-        ++stored;
-        return stored != end;
-      }));
-  const auto last = static_cast<std::size_t>(stored - item.data());
-  if (last == item.size()) {
-    // The buffer is full: the rest of the line, LF included, stays unread.
-    file_.col += static_cast<std::uint32_t>(last);
-    return last;
+  std::size_t left = limit;
+  static_cast<void>(read_run(first, input_classes::ordinary, [&left, &keep](int ch) {
+    keep(ch);
+    --left;
+    return left != 0;
+  }));
+  const std::size_t passed = limit - left;
+  if (left == 0) {
+    // The limit is reached: the rest of the line, LF included, stays unread.
+    file_.col += static_cast<std::uint32_t>(passed);
+    return passed;
   }
   count_line_end(file_);
   // Only a regular file can be read past the line end without waiting for
@@ -135,7 +131,19 @@ std::size_t input_reader::read_line(std::span<char> item) {
       ungetc(next);
     }
   }
-  return last;
+  return passed;
+}
+
+std::size_t input_reader::read_line(std::span<char> item) {
+  char* stored = item.data();
+  return pass_line(item.size(), [&stored](int ch) {
+    *stored = static_cast<char>(ch);
+    ++stored;
+  });
+}
+
+std::size_t input_reader::skip_line(std::size_t limit) {
+  return pass_line(limit, [](int) {});
 }
 
 void input_reader::give_back_held_byte() noexcept {

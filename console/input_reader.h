@@ -140,6 +140,10 @@ class input_reader {
   // console/text_input.h says; `item` is not empty.
   [[nodiscard]] std::size_t read_line(std::span<char> item);
 
+  // Passes over what read_line would read into `limit` characters, storing
+  // nothing; `limit` is not 0.
+  [[nodiscard]] std::size_t skip_line(std::size_t limit);
+
   class literal_input;
 
   // One literal: passes over the blanks, tabs and terminators before it,
@@ -213,6 +217,12 @@ class input_reader {
     file_.line = 1;
   }
 
+  // The rest of the current line, at most `limit` characters of it, each
+  // handed to `keep` (a callable of int), then its line end, as get_line says.
+  // Returns how many characters were handed on.
+  template <class Keep>
+  [[nodiscard]] std::size_t pass_line(std::size_t limit, Keep keep);
+
   // Passes over blanks, tabs and terminators as read_literal does, and
   // returns the first other character, read but not counted.
   [[nodiscard]] int skip_blanks();
@@ -245,9 +255,7 @@ class input_reader::literal_input {
  public:
   literal_input(const literal_input&) = delete;
   literal_input& operator=(const literal_input&) = delete;
-  // What the literal took is counted in `col` also when a failed read ends
-  // it.
-  ~literal_input() { reader_.file_.col += static_cast<std::uint32_t>(taken_); }
+  ~literal_input() = default;
 
   // The character in hand (0..255, or EOF): read, not yet taken.
   [[nodiscard]] int next() const noexcept { return next_; }
@@ -289,9 +297,10 @@ class input_reader::literal_input {
 };
 
 template <class Parse>
-auto input_reader::read_literal(Parse parse) {
+inline auto input_reader::read_literal(Parse parse) {
   literal_input literal(*this, skip_blanks());
   auto result = parse(literal);
+  file_.col += static_cast<std::uint32_t>(literal.taken_);
   ungetc(literal.next_);
   return result;
 }
@@ -323,7 +332,7 @@ inline int input_reader::skip_blanks() {
 }
 
 template <class Take>
-int input_reader::read_run(int first, std::uint8_t accepted, Take take) {
+inline int input_reader::read_run(int first, std::uint8_t accepted, Take take) {
   const std::uint8_t first_classes =
       first == carriage_return ? input_classes::ordinary : input_classes::of(first);
   if ((first_classes & accepted) == 0 || !take(first)) {
@@ -360,7 +369,7 @@ int input_reader::read_run(int first, std::uint8_t accepted, Take take) {
 }
 
 template <class Take>
-int input_reader::read_within_line(int first, Take take) {
+inline int input_reader::read_within_line(int first, Take take) {
   if (first <= carriage_return || !take(first)) {
     return first;
   }

@@ -27,4 +27,14 @@ std::int32_t get_line(text_file& file, std::span<char> item) {
 
 std::int32_t get_line(std::span<char> item) { return get_line(*current_input, item); }
 
+std::size_t skip_line(text_file& file, std::size_t limit) {
+  check_readable(file);
+  if (limit == 0) {
+    return 0;
+  }
+  return input_reader(file).skip_line(limit);
+}
+
+std::size_t skip_line(std::size_t limit) { return skip_line(*current_input, limit); }
+
 }  // namespace console

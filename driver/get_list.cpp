@@ -23,12 +23,12 @@ void report_range_error(std::int32_t count) {
 }
 
 // The question is written again on every attempt.
-std::int32_t ask_count(discard_buffer& item) {
+std::int32_t ask_count() {
   for (;;) {
     console::put_line(texts::count_question);
     const std::optional<std::int32_t> count = console::try_get();
     if (!count) {
-      handle_rejected_answer(item);
+      handle_rejected_answer();
     } else if (!in_range(*count)) {
       report_range_error(*count);
     } else {
@@ -39,24 +39,23 @@ std::int32_t ask_count(discard_buffer& item) {
 
 // A bad element is read again for the same slot, without a prompt; the slot
 // is written only with an accepted answer.
-void read_element(list_type& list, std::int32_t index, discard_buffer& item) {
+void read_element(list_type& list, std::int32_t index) {
   for (;;) {
     if (const std::optional<std::int32_t> element = console::try_get()) {
       list[index] = *element;
       return;
     }
-    handle_rejected_answer(item);
+    handle_rejected_answer();
   }
 }
 
 }  // namespace
 
 std::int32_t get_list(list_type& list) {
-  discard_buffer item;
-  const std::int32_t count = ask_count(item);
+  const std::int32_t count = ask_count();
   console::put_line(texts::elements_question);
   for (std::int32_t index = 1; index <= count; ++index) {
-    read_element(list, index, item);
+    read_element(list, index);
   }
   return count;
 }

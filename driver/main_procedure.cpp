@@ -16,13 +16,13 @@ namespace driver {
 namespace {
 
 // The question is written again, without a line end, after every rejection.
-std::int32_t ask_search_value(discard_buffer& item) {
+std::int32_t ask_search_value() {
   for (;;) {
     console::put(texts::search_question);
     if (const std::optional<std::int32_t> value = console::try_get()) {
       return *value;
     }
-    handle_rejected_answer(item);
+    handle_rejected_answer();
   }
 }
 
@@ -30,12 +30,11 @@ std::int32_t ask_search_value(discard_buffer& item) {
 
 void main_procedure() {
   list_type list;
-  discard_buffer item;
 
   console::put_line(texts::banner);
   const std::int32_t num_elements = get_list(list);
   assert(num_elements >= 0 && num_elements <= list_type::capacity);
-  const std::int32_t search_value = ask_search_value(item);
+  const std::int32_t search_value = ask_search_value();
 
   const seq_search::integer_array entered(
       std::span<const std::int32_t>(list.data(), static_cast<std::size_t>(num_elements)), 1, num_elements);

@@ -3,11 +3,12 @@
 #include "console/text_input.h"
 #include "console/text_output.h"
 #include "driver/dialogue_texts.h"
+#include "driver/discard_limit.h"
 
 namespace driver {
 
-void handle_rejected_answer(discard_buffer& item) {
-  [[maybe_unused]] const std::int32_t size = console::get_line(item);
+void handle_rejected_answer() {
+  static_cast<void>(console::skip_line(discard_limit));
   console::put(texts::data_error);
   console::new_line(1);
 }

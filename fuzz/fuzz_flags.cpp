@@ -14,12 +14,12 @@
 #include <string>
 
 #include "console/integer_input.h"
-#include "driver/discard_capacity.h"
+#include "driver/discard_limit.h"
 
 namespace {
 
 constexpr std::size_t integer_reader_max_len = 4 * (console::literal_limit + 1);
-constexpr std::size_t dialogue_max_len = 2 * (driver::discard_capacity + 1) + 4096;
+constexpr std::size_t dialogue_max_len = 2 * (driver::discard_limit + 1) + 4096;
 
 bool write_flags(const std::string& folder, const char* target, std::size_t max_len) {
   const std::string path = folder + "/" + target + ".flags";

@@ -41,7 +41,7 @@ class dialogue_files {
   test_support::current_file_is writing_;
 };
 
-// The rest of a bad line is thrown away up to the discard buffer's size, its
+// The rest of a bad line is thrown away up to the discard limit, its
 // line end with it when it fits; what is left of a longer line is what the
 // next read sees. Each case reads the rest of a line of `length` characters.
 struct discard_case {
@@ -52,17 +52,16 @@ struct discard_case {
 
 class handle_rejected_answer_discard : public testing::TestWithParam<discard_case> {};
 
-TEST_P(handle_rejected_answer_discard, discards_at_most_the_buffer_then_writes_the_message) {
+TEST_P(handle_rejected_answer_discard, discards_at_most_the_limit_then_writes_the_message) {
   const discard_case& c = GetParam();
   const std::string line = test_support::letters(c.length) + "\n";
   dialogue_files files(line + "7\n");
-  driver::discard_buffer item{};
-  driver::handle_rejected_answer(item);
+  driver::handle_rejected_answer();
   EXPECT_EQ(files.written(), std::string(test_support::fixed::data_error) + "\n");
   EXPECT_EQ(files.rest(), line.substr(line.size() - c.unread_from_line) + "7\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(around_the_buffer_size, handle_rejected_answer_discard,
+INSTANTIATE_TEST_SUITE_P(around_the_limit, handle_rejected_answer_discard,
                          testing::Values(discard_case{0, 0}, discard_case{discard_limit - 1, 0},
                                          discard_case{discard_limit, 1}, discard_case{discard_limit + 1, 2}),
                          [](const testing::TestParamInfo<discard_case>& test) {
@@ -71,8 +70,7 @@ INSTANTIATE_TEST_SUITE_P(around_the_buffer_size, handle_rejected_answer_discard,
 
 TEST(handle_rejected_answer, at_the_end_of_input_raises_end_error_and_writes_nothing) {
   dialogue_files files("");
-  driver::discard_buffer item{};
-  EXPECT_TRUE(test_support::raised<console::END_ERROR>([&] { driver::handle_rejected_answer(item); }));
+  EXPECT_TRUE(test_support::raised<console::END_ERROR>([] { driver::handle_rejected_answer(); }));
   EXPECT_EQ(files.written(), "");
 }
 
