@@ -114,7 +114,7 @@ const workload& plain_file() {
 
 // The lines of the case table that a read rejects at once, each a whole line
 // that nothing but the line end follows.
-std::vector<std::string_view> rejected_lines() {
+std::vector<std::string_view> lines_rejected_at_once() {
   std::vector<std::string_view> lines;
   for (const test_support::integer_case& row : test_support::integer_cases) {
     const std::size_t line_end = row.input.find_first_of("\n\r\f");
@@ -131,7 +131,7 @@ std::vector<std::string_view> rejected_lines() {
 // and leave the rest of their line for skip_line.
 const workload& mix_file() {
   static const workload file = [] {
-    const std::vector<std::string_view> bad = rejected_lines();
+    const std::vector<std::string_view> bad = lines_rejected_at_once();
     std::mt19937 random(4711);
     workload made;
     std::string text;

@@ -240,10 +240,12 @@ class input_reader {
 
   // A run of characters from `first`, which getc has just returned, for as
   // long as `take` (a callable of int returning bool) takes each one it is
-  // offered. Only characters above CR are offered, so the run stays within a
-  // line, and what ends it is read as getc reads it. Returns that character,
-  // with the state getc would have left. A number's digits pass through here.
-  template <class Take>
+  // offered. Only characters of the set `Offered` are offered, and a set that
+  // holds a line end, a CR or the end of input does not compile: so the run
+  // stays within a line, and what ends it is read as getc reads it. Returns
+  // that character, with the state getc would have left. A number's digits
+  // pass through here.
+  template <class Offered, class Take>
   [[nodiscard]] int read_within_line(int first, Take take);
 
   text_file& file_;
@@ -255,7 +257,6 @@ class input_reader::literal_input {
  public:
   literal_input(const literal_input&) = delete;
   literal_input& operator=(const literal_input&) = delete;
-  ~literal_input() = default;
 
   // The character in hand (0..255, or EOF): read, not yet taken.
   [[nodiscard]] int next() const noexcept { return next_; }
@@ -269,20 +270,26 @@ class input_reader::literal_input {
     next_ = reader_.getc();
   }
 
-  // From the character in hand on, takes each character that `take` (a
-  // callable of int returning bool) accepts, until the first it does not;
-  // `take` is offered no line end, CR or end of input, which always end the
-  // run. That first character is then in hand.
-  template <class Take>
+  // From the character in hand on, takes each character of the set `Offered`
+  // that `take` (a callable of int returning bool) accepts, until the first
+  // it does not. `Offered::contains(ch)` says whether `ch` (a character or
+  // EOF) is in the set, and may be true for no line end, CR or end of input.
+  // The first character not taken is then in hand.
+  template <class Offered, class Take>
   void take_within_line(Take take) {
     std::uint64_t taken = taken_;
-    next_ = reader_.read_within_line(next_, [&taken, &take](int ch) {
-      if (!take(ch)) {
-        return false;
-      }
-      ++taken;
-      return true;
-    });
+    try {
+      next_ = reader_.read_within_line<Offered>(next_, [&taken, &take](int ch) {
+        if (!take(ch)) {
+          return false;
+        }
+        ++taken;
+        return true;
+      });
+    } catch (...) {
+      taken_ = taken;
+      throw;
+    }
     taken_ = taken;
   }
 
@@ -299,10 +306,16 @@ class input_reader::literal_input {
 template <class Parse>
 inline auto input_reader::read_literal(Parse parse) {
   literal_input literal(*this, skip_blanks());
-  auto result = parse(literal);
-  file_.col += static_cast<std::uint32_t>(literal.taken_);
-  ungetc(literal.next_);
-  return result;
+  try {
+    auto result = parse(literal);
+    file_.col += static_cast<std::uint32_t>(literal.taken_);
+    ungetc(literal.next_);
+    return result;
+  } catch (...) {
+    // A failed read ends the literal: what it took stays counted.
+    file_.col += static_cast<std::uint32_t>(literal.taken_);
+    throw;
+  }
 }
 
 inline int input_reader::skip_blanks() {
@@ -311,14 +324,22 @@ inline int input_reader::skip_blanks() {
       std::uint32_t line;
       std::uint32_t col;
     } counters{file_.line, file_.col};
-    const int ch = read_run(getc(), input_classes::blank | input_classes::line_end, [&counters](int next) {
-      if (next == line_feed) {
-        count_line_end(counters);
-      } else {
-        ++counters.col;
-      }
-      return true;
-    });
+    int ch = EOF;
+    try {
+      ch = read_run(getc(), input_classes::blank | input_classes::line_end, [&counters](int next) {
+        if (next == line_feed) {
+          count_line_end(counters);
+        } else {
+          ++counters.col;
+        }
+        return true;
+      });
+    } catch (...) {
+      // A failed read ends the pass: what it passed over stays counted.
+      file_.line = counters.line;
+      file_.col = counters.col;
+      throw;
+    }
     file_.line = counters.line;
     file_.col = counters.col;
     if (ch == EOF) {
@@ -368,9 +389,12 @@ inline int input_reader::read_run(int first, std::uint8_t accepted, Take take) {
   }
 }
 
-template <class Take>
+template <class Offered, class Take>
 inline int input_reader::read_within_line(int first, Take take) {
-  if (first <= carriage_return || !take(first)) {
+  static_assert(
+      !Offered::contains(line_feed) && !Offered::contains(carriage_return) && !Offered::contains(EOF),
+      "a run within a line is offered no line end, CR or end of input");
+  if (!Offered::contains(first) || !take(first)) {
     return first;
   }
   // An ordinary character, which leaves nothing held, was taken.
@@ -378,9 +402,10 @@ inline int input_reader::read_within_line(int first, Take take) {
   std::FILE* const stream = file_.stream;
   for (;;) {
     const int ch = platform::read_char(stream);
-    if (ch <= carriage_return || !take(ch)) {
-      return is_cr_or_end(ch) ? getc_cr_or_end(ch) : ch;
+    if (Offered::contains(ch) && take(ch)) [[likely]] {
+      continue;
     }
+    return is_cr_or_end(ch) ? getc_cr_or_end(ch) : ch;
   }
 }
 

@@ -64,7 +64,7 @@ constexpr std::array<std::uint8_t, 256> make_digit_values() {
 }
 constexpr std::array<std::uint8_t, 256> digit_values = make_digit_values();
 
-// The value of `ch` (a character above CR) as a digit of `digits`; at least
+// The value of `ch` (a character, or EOF) as a digit of `digits`; at least
 // alphabet_size<digits> when it is none. A decimal digit's value is worked
 // out rather than looked up: most numerals are decimal, and their loop is
 // shorter without the load.
@@ -73,9 +73,17 @@ template <alphabet digits>
   if constexpr (digits == alphabet::decimal) {
     return static_cast<std::uint32_t>(ch - '0');  // wraps round below '0'
   } else {
-    return digit_values[static_cast<unsigned char>(ch)];
+    return digit_values[static_cast<unsigned char>(ch)];  // EOF reads as 255, no digit
   }
 }
+
+// What a numeral's run may hold: its digits, and underscores.
+template <alphabet digits>
+struct numeral_characters {
+  static constexpr bool contains(int ch) noexcept {
+    return digit_value<digits>(ch) < alphabet_size<digits> || ch == '_';
+  }
+};
 
 // A magnitude is rejected as soon as any next digit, even 0, would take it
 // past 2147483648, the largest magnitude of a value: magnitudes never fall as
@@ -177,17 +185,18 @@ class literal {
   void take_digits(OnDigit on_digit) {
     // At the start, and right after an underscore, only a digit may come.
     bool digit_needed = true;
-    input_.take_within_line([&](int ch) {
+    input_.take_within_line<numeral_characters<digits>>([&](int ch) {
       const std::uint32_t digit = digit_value<digits>(ch);
-      if (digit < alphabet_size<digits>) [[likely]] {
-        on_digit(digit);
-        digit_needed = false;
+      if (digit >= alphabet_size<digits>) [[unlikely]] {
+        // Not a digit, so an underscore.
+        if (digit_needed) {
+          return false;
+        }
+        digit_needed = true;
         return true;
       }
-      if (ch != '_' || digit_needed) {
-        return false;
-      }
-      digit_needed = true;
+      on_digit(digit);
+      digit_needed = false;
       return true;
     });
     reject_if(digit_needed);

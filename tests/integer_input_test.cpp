@@ -16,6 +16,7 @@
 #include "console/io_errors.h"
 #include "console/text_file.h"
 #include "console/text_input.h"
+#include "tests/support/counters.h"
 #include "tests/support/current_file.h"
 #include "tests/support/error_check.h"
 #include "tests/support/input_stream.h"
@@ -27,6 +28,7 @@ namespace {
 
 using namespace std::string_view_literals;
 using test_support::buffering;
+using test_support::counters;
 using test_support::escaped;
 using test_support::expect_raised;
 using test_support::expected_read;
@@ -216,11 +218,18 @@ TEST(integer_input, a_refused_literal_raises_data_error_tagged_with_its_source_l
   }
 }
 
+// What was read before the failure stays consumed and counted.
 TEST(integer_input, passes_a_read_error_through_as_device_error) {
-  for (const std::string_view before_failure : {""sv, "  \n"sv, "12"sv, "16#F"sv, "-"sv}) {
+  const std::pair<std::string_view, counters> cases[] = {{""sv, {1, 1, 1}},
+                                                         {"  \n"sv, {1, 2, 1}},
+                                                         {"12"sv, {1, 1, 3}},
+                                                         {"16#F"sv, {1, 1, 5}},
+                                                         {"-"sv, {1, 1, 2}}};
+  for (const auto& [before_failure, after] : cases) {
     input_stream input(source::failing_read, before_failure);
     EXPECT_EQ(read_integer(input.file()), (integer_read{integer_outcome::device_error, 0}))
         << escaped(before_failure);
+    EXPECT_EQ(test_support::counters_of(input.file()), after) << escaped(before_failure);
   }
 }
 
