@@ -96,7 +96,7 @@ enum class expecting {
   count_question,
   reply_to_count,    // waits for the count; then a refusal or the elements question
   reply_to_element,  // waits for an element; then a refusal or the search question
-  search_question,   // after a refused search value
+  search_question,   // after a rejected search value
   blank_line,        // after the result
   closing_line,
   nothing_after_closing_line,
@@ -179,7 +179,7 @@ class output_checker {
     reject("unexpected line after the count question");
   }
 
-  // A refused element is answered without asking again; the search question
+  // A rejected element is answered without asking again; the search question
   // follows the last element.
   expecting check_reply_to_element(std::string_view line) const {
     if (line == texts::data_error) {

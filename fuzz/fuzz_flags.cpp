@@ -1,8 +1,8 @@
 // Writes each fuzz target's own libFuzzer flags (its longest input) into
 // <target>.flags in the folder given, from the program's own limits, for
 // scripts/fuzz-bounded and the deep runs:
-//   - integer_reader_fuzzer: four times the reader's literal buffer, so that
-//     inputs reach well past it;
+//   - integer_reader_fuzzer: four times the literal limit, so that inputs
+//     reach well past it;
 //   - dialogue_fuzzer: two whole discards of a rejected answer's line, with
 //     room for the rest of a session.
 //

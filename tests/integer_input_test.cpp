@@ -191,7 +191,7 @@ TEST(integer_input, reads_successive_answers_from_one_stream) {
 
 // The dialogue's repair after a bad answer: the rest of the line is thrown
 // away and the next line is read afresh.
-TEST(integer_input, after_a_refused_literal_the_rest_of_its_line_can_be_discarded) {
+TEST(integer_input, after_a_rejected_literal_the_rest_of_its_line_can_be_discarded) {
   input_stream input(source::pipe, "12easy 5\n7\n");
   console::text_file& file = input.file();
   EXPECT_THROW(static_cast<void>(console::get_int(file)), console::DATA_ERROR);
@@ -208,7 +208,7 @@ TEST(integer_input, get_reads_current_input_and_reports_a_value_out_of_range_as_
   EXPECT_EQ(console::get(), 11);
 }
 
-TEST(integer_input, a_refused_literal_raises_data_error_tagged_with_its_source_location) {
+TEST(integer_input, a_rejected_literal_raises_data_error_tagged_with_its_source_location) {
   for (const std::string_view bad : {"abc\n"sv, "12easy\n"sv, "4294967296\n"sv, "16#F\n"sv}) {
     SCOPED_TRACE(escaped(bad));
     input_stream input(source::pipe, bad);

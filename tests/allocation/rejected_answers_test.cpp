@@ -80,7 +80,7 @@ std::size_t allocations_of_dialogue(const std::string& answers) {
 TEST(RejectedAnswers, AllocateNothing) {
   const std::string normal = "2\n5\n6\n6\n";
   // Each kind of rejection at each question: text that is no integer, a
-  // value that does not fit, a literal the scan refuses after loading it, and
+  // value that does not fit, a literal the scan rejects after loading it, and
   // a count out of range.
   const std::string rejecting = repeated("abc\n", 500) + repeated("4294967296\n", 500) +
                                 repeated("11\n", 500) + "2\n" + repeated("-\n", 500) + "5\n" +

@@ -35,7 +35,7 @@ NORMAL_RUNS = [
      COUNT_Q + ELEMENTS_Q + SEARCH_Q + ended(FOUND + " 2")),
     ("largest search value", "2\n2147483647\n-2147483648\n2147483647\n",
      COUNT_Q + ELEMENTS_Q + SEARCH_Q + ended(FOUND + " 1")),
-    ("search values beyond 32 bits are refused", "1\n-2147483648\n2147483648\n-2147483649\n-2147483648\n",
+    ("search values beyond 32 bits are rejected", "1\n-2147483648\n2147483648\n-2147483649\n-2147483648\n",
      COUNT_Q + ELEMENTS_Q + SEARCH_Q + DATA_ERROR + SEARCH_Q + DATA_ERROR + SEARCH_Q + ended(FOUND + " 1")),
     ("an extreme value absent from the list", "2\n0\n-2147483647\n-2147483648\n",
      COUNT_Q + ELEMENTS_Q + SEARCH_Q + ended(NOT_FOUND)),
@@ -62,7 +62,7 @@ NORMAL_RUNS = [
     ("largest count is a range error", "2147483647\n0\n1\n",
      COUNT_Q + out_of_range("2147483647") + COUNT_Q
      + ELEMENTS_Q + SEARCH_Q + ended(NOT_FOUND)),
-    # 2.5 gives 2 and leaves ".5" for the next element, which is refused.
+    # 2.5 gives 2 and leaves ".5" for the next element, which is rejected.
     ("bad elements are read again without a prompt", "3\nx\n1\n2.5\n-\n3\n2\n",
      COUNT_Q + ELEMENTS_Q + DATA_ERROR * 3 + SEARCH_Q + ended(FOUND + " 2")),
     ("literal forms of the answers",
@@ -157,8 +157,8 @@ FORM_FEEDS = [
 OTHER_ENCODINGS = [
     ("UTF-8 with a byte-order mark: the answers shift by one", "\ufeff2\r\n5\r\n7\r\n7\r\n".encode("utf-8"),
      COUNT_Q + DATA_ERROR + COUNT_Q + ELEMENTS_Q),
-    # The NUL after the last LF is a third line, and refused too.
-    ("UTF-16 with a byte-order mark: every answer refused", "\ufeff2\r\n5\r\n".encode("utf-16-le"),
+    # The NUL after the last LF is a third line, and rejected too.
+    ("UTF-16 with a byte-order mark: every answer rejected", "\ufeff2\r\n5\r\n".encode("utf-16-le"),
      COUNT_Q + (DATA_ERROR + COUNT_Q) * 3),
 ]
 

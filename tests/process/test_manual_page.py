@@ -169,7 +169,7 @@ def page_section(name):
 
 
 def integer_examples():
-    """(answer, value or None for a refused answer, line number) of every row
+    """(answer, value or None for a rejected answer, line number) of every row
     of the integer syntax tables."""
     examples = []
     for number, row in column_rows(page_section("INTEGER SYNTAX")):
@@ -183,10 +183,10 @@ def integer_examples():
         value = unescape(match[2], where)
         if re.fullmatch(r"-?[0-9]+", value):
             examples.append((answer, int(value), number))
-        elif value.startswith("refused"):
+        elif value.startswith("rejected"):
             examples.append((answer, None, number))
         else:
-            raise PageError(f"{where}: the value is neither a decimal number nor a refusal: {value!r}")
+            raise PageError(f"{where}: the value is neither a decimal number nor a rejection: {value!r}")
     return examples
 
 
@@ -357,11 +357,11 @@ class ManualPageTest(harness.RunChecks, unittest.TestCase):
     def test_every_integer_example_has_its_stated_value(self):
         examples = integer_examples()
         self.assertTrue(any(value is not None for _, value, _ in examples), "no accepted answer on the page")
-        self.assertTrue(any(value is None for _, value, _ in examples), "no refused answer on the page")
+        self.assertTrue(any(value is None for _, value, _ in examples), "no rejected answer on the page")
         for answer, value, number in examples:
             with self.subTest(answer, line=number):
                 if value is None:
-                    # Refused as the one element, then read again from the next line.
+                    # Rejected as the one element, then read again from the next line.
                     self.assert_normal_run(f"1\n{answer}\n0\n0\n",
                                            BANNER + COUNT_Q + ELEMENTS_Q + DATA_ERROR + SEARCH_Q
                                            + ended(FOUND + " 1"))
@@ -411,7 +411,7 @@ class ManualPageTest(harness.RunChecks, unittest.TestCase):
         # As long as that, the literal is judged by its value.
         self.assert_normal_run("1\n42\n" + "0" * (longest - 2) + "42\n",
                                BANNER + COUNT_Q + ELEMENTS_Q + SEARCH_Q + ended(FOUND + " 1"))
-        # One more is refused and taken to its end: with nothing after it, the
+        # One more is rejected and taken to its end: with nothing after it, the
         # discard of the rejected line meets the end of the input at once, and
         # the run ends before the data message.
         self.assert_end_of_input("0\n" + "0" * (longest - 1) + "42",

@@ -13,7 +13,7 @@ namespace test_support::fixed {
 
 // The most characters of a rejected answer's line that are thrown away.
 inline constexpr std::size_t discard_limit = 9999;
-// The longest literal an integer read judges; a longer one is refused.
+// The longest literal an integer read accepts; a longer one is rejected.
 inline constexpr std::size_t literal_limit = 255;
 // The widest integer field.
 inline constexpr int max_field = 255;

@@ -19,7 +19,7 @@
 
 namespace test_support {
 
-// device_error is what a refused read gives; no row of the table expects it.
+// device_error is what a failed read gives; no row of the table expects it.
 enum class integer_outcome : std::uint8_t { value, data_error, end_error, device_error };
 
 // Form feed is a page end only on a regular file; a few inputs therefore give
@@ -36,8 +36,7 @@ struct integer_case {
 
 namespace detail {
 
-// `prefix`, `zeros` zeros, then `tail`: literals around the length of the
-// reader's buffer.
+// `prefix`, `zeros` zeros, then `tail`: literals around the literal limit.
 template <std::size_t zeros, std::size_t prefix_size, std::size_t tail_size>
 constexpr std::array<char, prefix_size - 1 + zeros + tail_size - 1> zero_run(
     const char (&prefix)[prefix_size], const char (&tail)[tail_size]) {
@@ -60,13 +59,13 @@ constexpr std::string_view view(const std::array<char, size>& text) {
   return {text.data(), text.size()};
 }
 
-// The buffer exactly full: zeros, then the two digits of 42.
-inline constexpr auto buffer_full = zero_run<fixed::literal_limit - 2>("", "42\n");
-inline constexpr auto buffer_full_negative = zero_run<fixed::literal_limit - 3>("-", "42\n");
-// One character past the buffer, and far past it.
-inline constexpr auto one_past_buffer = zero_run<fixed::literal_limit - 1>("", "42\n");
-inline constexpr auto one_past_buffer_negative = zero_run<fixed::literal_limit - 2>("-", "42\n");
-inline constexpr auto far_past_buffer = zero_run<fixed::literal_limit + 45>("", "42\n");
+// Exactly at the limit: zeros, then the two digits of 42.
+inline constexpr auto at_the_limit = zero_run<fixed::literal_limit - 2>("", "42\n");
+inline constexpr auto at_the_limit_negative = zero_run<fixed::literal_limit - 3>("-", "42\n");
+// One character past the limit, and far past it.
+inline constexpr auto one_past_the_limit = zero_run<fixed::literal_limit - 1>("", "42\n");
+inline constexpr auto one_past_the_limit_negative = zero_run<fixed::literal_limit - 2>("-", "42\n");
+inline constexpr auto far_past_the_limit = zero_run<fixed::literal_limit + 45>("", "42\n");
 
 inline constexpr std::int32_t min_int = INT32_MIN;
 inline constexpr std::int32_t max_int = INT32_MAX;
@@ -159,7 +158,7 @@ inline constexpr auto integer_cases = [] {
       {"16#0#E99999999999\n", value, 0, "\n"},
       {"1E99999999999\n", data_error, 0, "\n"},
       // Exponents that reach and pass the 32-bit magnitude: a product that wraps
-      // round to a small or a valid value must still be refused.
+      // round to a small or a valid value must still be rejected.
       {"2#1#E30\n", value, 1073741824, "\n"},
       {"2#1#E31\n", data_error, 0, "\n"},
       {"-2#1#E31\n", value, min_int, "\n"},
@@ -319,12 +318,12 @@ inline constexpr auto integer_cases = [] {
       {"42\r", value, 42, "\r"},
       {"42\r\n7\r\n", value, 42, "\n7\n"},
       {"\r\r\n5\n", data_error, 0, "\r\n5\n"},
-      // Literals longer than the reader's buffer are taken in full and refused.
-      {view(detail::buffer_full), value, 42, "\n"},
-      {view(detail::buffer_full_negative), value, -42, "\n"},
-      {view(detail::one_past_buffer), data_error, 0, "\n"},
-      {view(detail::one_past_buffer_negative), data_error, 0, "\n"},
-      {view(detail::far_past_buffer), data_error, 0, "\n"},
+      // Literals longer than the literal limit are taken in full and rejected.
+      {view(detail::at_the_limit), value, 42, "\n"},
+      {view(detail::at_the_limit_negative), value, -42, "\n"},
+      {view(detail::one_past_the_limit), data_error, 0, "\n"},
+      {view(detail::one_past_the_limit_negative), data_error, 0, "\n"},
+      {view(detail::far_past_the_limit), data_error, 0, "\n"},
       // Form feed: a page end on a regular file, an ordinary character elsewhere.
       {"\f42\n", data_error, 0, "\f42\n", not_regular_file},
       {"\f42\n", value, 42, "\n", regular_file},
