@@ -91,7 +91,7 @@ int input_reader::get() {
       raise_end_of_input();
     }
     if (ch == line_feed) {
-      count_line_end(file_);
+      count_line_end(file_.line, file_.col);
     } else if (is_page_end(ch)) {
       count_page_end();
     } else {
@@ -120,7 +120,7 @@ std::size_t input_reader::pass_line(std::size_t limit, Keep keep) {
     file_.col += static_cast<std::uint32_t>(passed);
     return passed;
   }
-  count_line_end(file_);
+  count_line_end(file_.line, file_.col);
   // Only a regular file can be read past the line end without waiting for
   // the user: there, a page end right after the line is taken with it.
   if (file_.is_regular_file) {

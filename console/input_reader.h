@@ -49,6 +49,7 @@
 namespace console {
 
 enum class read_state : std::uint8_t { none, char_held, cr_read, cr_held, crlf_read, crlf_in_stream };
+static_assert(read_state{} == read_state::none, "a new record's reader holds nothing");
 
 namespace input_classes {
 
@@ -198,13 +199,11 @@ class input_reader {
 
   [[noreturn]] static void raise_end_of_input();
 
-  // A line end: the next character is the first of a new line. `counters`
-  // is the file, or a copy of its line and col that a loop keeps in
-  // registers.
-  template <class Counters>
-  static void count_line_end(Counters& counters) noexcept {
-    ++counters.line;
-    counters.col = 1;
+  // A line end: the next character is the first of a new line. `line` and
+  // `col` are the file's, or copies of them that a loop keeps in registers.
+  static void count_line_end(std::uint32_t& line, std::uint32_t& col) noexcept {
+    ++line;
+    col = 1;
   }
 
   // FF ends a page only on a regular file; elsewhere it is an ordinary
@@ -320,28 +319,22 @@ inline auto input_reader::read_literal(Parse parse) {
 
 inline int input_reader::skip_blanks() {
   for (;;) {
-    struct {
-      std::uint32_t line;
-      std::uint32_t col;
-    } counters{file_.line, file_.col};
-    int ch = EOF;
-    try {
-      ch = read_run(getc(), input_classes::blank | input_classes::line_end, [&counters](int next) {
-        if (next == line_feed) {
-          count_line_end(counters);
-        } else {
-          ++counters.col;
-        }
-        return true;
-      });
-    } catch (...) {
-      // A failed read ends the pass: what it passed over stays counted.
-      file_.line = counters.line;
-      file_.col = counters.col;
-      throw;
-    }
-    file_.line = counters.line;
-    file_.col = counters.col;
+    // Two variables, not a pair: the compiler keeps a pair of 32-bit counters
+    // in one 64-bit register and pays shifts for every blank. A failed read
+    // ends the run with what it passed over uncounted: the counters stay in
+    // registers, which a handler to count them would cost.
+    std::uint32_t line = file_.line;
+    std::uint32_t col = file_.col;
+    const int ch = read_run(getc(), input_classes::blank | input_classes::line_end, [&line, &col](int next) {
+      if (next == line_feed) {
+        count_line_end(line, col);
+      } else {
+        ++col;
+      }
+      return true;
+    });
+    file_.line = line;
+    file_.col = col;
     if (ch == EOF) {
       raise_end_of_input();
     }

@@ -218,10 +218,12 @@ TEST(integer_input, a_rejected_literal_raises_data_error_tagged_with_its_source_
   }
 }
 
-// What was read before the failure stays consumed and counted.
+// What a literal took before the failure stays consumed and counted. (The
+// blanks before a literal that a failure ends stay uncounted: see
+// input_reader::skip_blanks.)
 TEST(integer_input, passes_a_read_error_through_as_device_error) {
   const std::pair<std::string_view, counters> cases[] = {{""sv, {1, 1, 1}},
-                                                         {"  \n"sv, {1, 2, 1}},
+                                                         {"  \n"sv, {1, 1, 1}},
                                                          {"12"sv, {1, 1, 3}},
                                                          {"16#F"sv, {1, 1, 5}},
                                                          {"-"sv, {1, 1, 2}}};
