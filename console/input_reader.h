@@ -256,6 +256,9 @@ class input_reader::literal_input {
  public:
   literal_input(const literal_input&) = delete;
   literal_input& operator=(const literal_input&) = delete;
+  literal_input(literal_input&&) = delete;
+  literal_input& operator=(literal_input&&) = delete;
+  ~literal_input() = default;
 
   // The character in hand (0..255, or EOF): read, not yet taken.
   [[nodiscard]] int next() const noexcept { return next_; }

@@ -56,9 +56,9 @@ constexpr auto alphabet_size = static_cast<std::uint32_t>(digits == alphabet::de
 constexpr std::array<std::uint8_t, 256> make_digit_values() {
   std::array<std::uint8_t, 256> values{};
   values.fill(alphabet_size<alphabet::extended>);
-  for (std::uint8_t value = 0; value < extended_upper.size(); ++value) {
-    values[static_cast<unsigned char>(extended_upper[value])] = value;
-    values[static_cast<unsigned char>(extended_lower[value])] = value;
+  for (std::size_t value = 0; value < extended_upper.size(); ++value) {
+    values[static_cast<unsigned char>(extended_upper[value])] = static_cast<std::uint8_t>(value);
+    values[static_cast<unsigned char>(extended_lower[value])] = static_cast<std::uint8_t>(value);
   }
   return values;
 }
