@@ -16,9 +16,15 @@ ensure_packages() {
   done
   ((${#missing[@]})) || return 0
   echo "installing ${missing[*]}" >&2
+  # One script at a time (CI runs some side by side): apt-get update does not
+  # wait for another's lock on the lists as install waits for dpkg's.
+  local lock
+  exec {lock}>/run/lock/search-driver-packages
+  flock "$lock"
   if [[ -z ${packages_list_updated:-} ]]; then
     apt-get update -o DPkg::Lock::Timeout=900
     packages_list_updated=1
   fi
   DEBIAN_FRONTEND=noninteractive apt-get install -y -o DPkg::Lock::Timeout=900 "${options[@]}" "${missing[@]}"
+  exec {lock}>&-
 }

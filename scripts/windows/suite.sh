@@ -5,18 +5,11 @@
 # went wrong on standard error and return a status; the caller decides how
 # the run ends.
 
-# write_wine_file FILE WINEARCH LOADER SERVER [ROOT]: a Wine as the
-# functions below take it: the kind of prefix it makes (win32 or win64), its
-# loader and its server, run through chroot inside ROOT where one is given.
+# write_wine_file FILE WINEARCH LOADER SERVER: a Wine as the functions below
+# take it: the kind of prefix it makes (win32 or win64), its loader and its
+# server.
 write_wine_file() {
-  local file=$1 winearch=$2 loader=$3 server=$4 root=${5:-}
-  local enter=()
-  [[ -n $root ]] && enter=(chroot "$root")
-  {
-    printf 'winearch=%q\n' "$winearch"
-    printf 'wine=(%s)\n' "$(printf '%q ' "${enter[@]}" "$loader")"
-    printf 'server=(%s)\n' "$(printf '%q ' "${enter[@]}" "$server")"
-  } >"$file"
+  printf 'winearch=%q\nwine=(%q)\nserver=(%q)\n' "$2" "$3" "$4" >"$1"
 }
 
 # Each function reads its Wine into locals of its own:

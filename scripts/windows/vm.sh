@@ -61,11 +61,15 @@ vm_unpack_qemu() { # vm_unpack_qemu DIR ARCHIVE
 
 # The command of that QEMU, its words one a line. Its firmware paths are
 # built in as absolute ones, so they are named here inside the unpacked tree.
+# So is its module folder, where the machine's own QEMU packages (another
+# build) keep theirs, which it cannot load: it runs in a mount namespace of
+# its own with its own modules over that folder, and QEMU_MODULE_DIR too.
 vm_qemu() { # vm_qemu DIR
-  local root=$1/$vm_qemu_dir
-  printf '%s\n' env "LD_LIBRARY_PATH=$root/usr/lib/x86_64-linux-gnu:$root/lib/x86_64-linux-gnu" \
-    "$root/usr/bin/qemu-system-x86_64" \
-    -L "$root/usr/share/qemu" -L "$root/usr/share/seabios"
+  local root=$1/$vm_qemu_dir modules=/usr/lib/x86_64-linux-gnu/qemu
+  printf '%s\n' unshare --mount sh -c '[ ! -d "$1" ] || mount --bind "$0$1" "$1" || exit 125; shift; exec "$@"' \
+    "$root" "$modules" env "QEMU_MODULE_DIR=$root$modules" \
+    "LD_LIBRARY_PATH=$root/usr/lib/x86_64-linux-gnu:$root/lib/x86_64-linux-gnu" \
+    "$root/usr/bin/qemu-system-x86_64" -L "$root/usr/share/qemu" -L "$root/usr/share/seabios"
 }
 
 # Debian with Wine and a kernel, as a tree made by debootstrap and then as an
