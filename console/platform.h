@@ -22,9 +22,8 @@ inline constexpr bool c_library_translates_line_ends = false;
 
 // read_char is called once per character read, so it takes no lock (the
 // program is single-threaded) and is inline here rather than a call into the
-// platform file. The other operations run a few times a line, and a write to
-// an unbuffered stream is a system call anyway: they are the plain C calls,
-// whose uncontended lock costs under 1% of a run's instructions.
+// platform file. The other reads run a few times a line: they are the plain C
+// calls, whose uncontended lock costs under 1% of a run's instructions.
 [[nodiscard]] inline int read_char(std::FILE* stream) noexcept {
 #ifdef _WIN32
   return _fgetc_nolock(stream);
@@ -38,8 +37,14 @@ inline constexpr bool c_library_translates_line_ends = false;
 // holds as pushed back. A stream that cannot seek stays where it is: only the
 // next reader of the file would notice, and nothing can be done for it.
 void step_back(std::FILE* stream) noexcept;
-[[nodiscard]] int write_char(int ch, std::FILE* stream) noexcept;
-[[nodiscard]] std::size_t write_block(const char* bytes, std::size_t length, std::FILE* stream) noexcept;
+// One character, or one block, as one write request to the system; whether
+// the stream took all of it. On Linux the request goes to the stream's
+// descriptor with write(2) itself, as the C library would for an unbuffered
+// stream but without its 230 instructions a request; a stream without a
+// descriptor refuses every write. On Windows it is the C run time's, whose
+// text mode writes each LF as CR LF.
+[[nodiscard]] bool write_char(char ch, std::FILE* stream) noexcept;
+[[nodiscard]] bool write_block(const char* bytes, std::size_t length, std::FILE* stream) noexcept;
 void make_unbuffered(std::FILE* stream) noexcept;
 
 }  // namespace console::platform

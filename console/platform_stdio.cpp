@@ -15,12 +15,6 @@ int unread_char(int ch, std::FILE* stream) noexcept { return std::ungetc(ch, str
 
 void step_back(std::FILE* stream) noexcept { static_cast<void>(std::fseek(stream, -1, SEEK_CUR)); }
 
-int write_char(int ch, std::FILE* stream) noexcept { return std::fputc(ch, stream); }
-
-std::size_t write_block(const char* bytes, std::size_t length, std::FILE* stream) noexcept {
-  return std::fwrite(bytes, 1, length, stream);
-}
-
 // setvbuf refuses only an unknown mode or a stream already in use; start-up
 // calls this first thing on each standard stream, so its result says nothing.
 void make_unbuffered(std::FILE* stream) noexcept {

@@ -15,4 +15,12 @@ bool is_regular_file(std::FILE* stream) noexcept {
   return descriptor >= 0 && _fstat(descriptor, &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG;
 }
 
+bool write_char(char ch, std::FILE* stream) noexcept {
+  return std::fputc(static_cast<unsigned char>(ch), stream) != EOF;
+}
+
+bool write_block(const char* bytes, std::size_t length, std::FILE* stream) noexcept {
+  return std::fwrite(bytes, 1, length, stream) == length;
+}
+
 }  // namespace console::platform

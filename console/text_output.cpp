@@ -114,13 +114,13 @@ std::size_t set_image_based_integer(std::int32_t item, int base, int width, std:
 }  // namespace
 
 void putc(int ch, text_file& file) {
-  if (platform::write_char(ch, file.stream) == EOF) {
+  if (!platform::write_char(static_cast<char>(ch), file.stream)) {
     throw DEVICE_ERROR(errors::location_tag::here());
   }
 }
 
 void write_buf(text_file& file, const char* bytes, std::size_t length) {
-  if (length != 0 && platform::write_block(bytes, length, file.stream) != length) {
+  if (length != 0 && !platform::write_block(bytes, length, file.stream)) {
     throw DEVICE_ERROR(errors::location_tag::here());
   }
 }

@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "driver/get_list.h"
 #include "driver/main_procedure.h"
 #include "tests/support/byte_stream.h"
+#include "tests/support/recording_stream.h"
 
 namespace {
 
@@ -244,14 +244,9 @@ class output_checker {
 
 void run_dialogue(std::string_view raw, source kind) {
   const test_support::owned_stream input = test_support::stream_holding(kind, raw);
-  char* output_bytes = nullptr;
-  std::size_t output_size = 0;
-  std::FILE* output = ::open_memstream(&output_bytes, &output_size);
-  if (output == nullptr) {
-    return;
-  }
+  const test_support::recording_stream output;
   console::open_on_stream(console::standard_input, input.get(), console::file_mode::IN_FILE, false);
-  console::open_on_stream(console::standard_output, output, console::file_mode::OUT_FILE, false);
+  console::open_on_stream(console::standard_output, output.stream(), console::file_mode::OUT_FILE, false);
 
   bool ended_normally = false;
   try {
@@ -268,13 +263,7 @@ void run_dialogue(std::string_view raw, source kind) {
   if (console::first_open_file() != nullptr) {
     fail("files left open", {});
   }
-  // Closing the memory stream is what fills in output_bytes and output_size.
-  if (std::fclose(output) != 0) {
-    fail("closing the output stream", {});
-  }
-
-  const std::string text(output_bytes, output_size);
-  std::free(output_bytes);
+  const std::string& text = output.accepted();
   if (output_checker(text).check() != ended_normally) {
     fail(ended_normally ? "a normal end without the closing line" : "the closing line on a run cut short",
          text);

@@ -1,7 +1,11 @@
 #include "console/text_output.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +19,7 @@
 #include "console/io_errors.h"
 #include "console/text_file.h"
 #include "errors/error_kinds.h"
+#include "tests/support/console_file.h"
 #include "tests/support/current_file.h"
 #include "tests/support/error_check.h"
 #include "tests/support/fixed.h"
@@ -23,9 +28,21 @@
 
 namespace test_support {
 
-void PrintTo(refusal how, std::ostream* os) {
-  *os << (how == refusal::nothing_taken ? "nothing taken" : "short count");
+std::string name_of(refusal how) {
+  switch (how) {
+    case refusal::nothing_taken:
+      return "nothing_taken";
+    case refusal::failed:
+      return "failed";
+    case refusal::short_count:
+      return "short_count";
+    case refusal::interrupted:
+      return "interrupted";
+  }
+  return "unknown";
 }
+
+void PrintTo(refusal how, std::ostream* os) { *os << name_of(how); }
 
 }  // namespace test_support
 
@@ -51,48 +68,48 @@ const std::string longer_line = letters(fixed::put_line_block + leading_part);
 constexpr std::string_view output_tag = "text_output.cpp:";
 constexpr std::string_view file_tag = "text_file.cpp:";
 
-// Everything else in this file trusts that an unbuffered stream passes each
-// fwrite and putc on as one request, whatever its size.
-TEST(recording_stream, unbuffered_stream_passes_each_write_on_whole) {
+// Everything else in this file trusts that the recorder sees each write(2)
+// on its descriptor and answers it as told.
+TEST(recording_stream, takes_the_write_calls_on_its_descriptor) {
   recording_stream recorder;
-  std::setvbuf(recorder.stream(), nullptr, _IONBF, 0);
-  const std::string text = letters(10000);
-  requests expected;
-  for (const std::size_t length :
-       {std::size_t{1}, leading_part, fixed::put_line_block, fixed::put_line_block + 1, std::size_t{4096},
-        std::size_t{8192}, text.size()}) {
-    ASSERT_EQ(std::fwrite(text.data(), 1, length, recorder.stream()), length);
-    expected.push_back(text.substr(0, length));
-  }
-  ASSERT_EQ(std::fputc('\n', recorder.stream()), '\n');
-  expected.emplace_back("\n");
-  EXPECT_EQ(recorder.requests(), expected);
-}
-
-TEST(recording_stream, refused_request_fails_the_write) {
-  recording_stream recorder;
-  std::setvbuf(recorder.stream(), nullptr, _IONBF, 0);
+  const int descriptor = fileno(recorder.stream());
+  EXPECT_EQ(::write(descriptor, "abcd", 4), 4);
   recorder.refuse(1, refusal::short_count);
-  EXPECT_EQ(std::fwrite("abcd", 1, 4, recorder.stream()), 2U);
+  EXPECT_EQ(::write(descriptor, "efg", 3), 2);
   recorder.refuse(1, refusal::nothing_taken);
-  EXPECT_EQ(std::fputc('x', recorder.stream()), EOF);
-  EXPECT_EQ(std::fwrite("efgh", 1, 4, recorder.stream()), 4U);
-  EXPECT_EQ(recorder.requests(), (requests{"abcd", "x", "efgh"}));
-  EXPECT_EQ(recorder.accepted(), "abefgh");
+  EXPECT_EQ(::write(descriptor, "x", 1), 0);
+  recorder.refuse(1, refusal::failed);
+  errno = 0;
+  EXPECT_EQ(::write(descriptor, "y", 1), -1);
+  EXPECT_EQ(errno, ENOSPC);
+  recorder.refuse(1, refusal::interrupted);
+  EXPECT_EQ(::write(descriptor, "z", 1), -1);
+  EXPECT_EQ(errno, EINTR);
+  EXPECT_EQ(recorder.requests(), (requests{"abcd", "efg", "x", "y", "z"}));
+  EXPECT_EQ(recorder.accepted(), "abcdef");
 }
 
-TEST(make_unbuffered, each_request_is_out_before_the_operation_returns) {
-  recording_stream buffered_recorder;
-  text_file buffered;
-  console::open_on_stream(buffered, buffered_recorder.stream(), file_mode::OUT_FILE, false);
-  console::put(buffered, "prompt: ");
-  EXPECT_TRUE(buffered_recorder.requests().empty())
-      << "only a stream that starts buffered shows the difference";
-  console::close(buffered);
-
-  recording_output unbuffered;
-  console::put(unbuffered.file(), "prompt: ");
-  EXPECT_EQ(unbuffered.recorder().requests(), requests{"prompt: "});
+// The layer writes through the descriptor, but the C stream is what the
+// report of an error that ends the run writes to: each character put on it
+// must be out at once.
+TEST(make_unbuffered, a_character_put_on_the_stream_is_out_at_once) {
+  for (const bool unbuffered : {false, true}) {
+    std::array<int, 2> pipe_ends{};
+    ASSERT_EQ(::pipe2(pipe_ends.data(), O_NONBLOCK | O_CLOEXEC), 0);
+    std::FILE* const stream = ::fdopen(pipe_ends[1], "w");
+    ASSERT_NE(stream, nullptr);
+    {
+      test_support::console_file file(stream, file_mode::OUT_FILE);
+      if (unbuffered) {
+        console::make_unbuffered(file.file());
+      }
+      ASSERT_EQ(std::fputc('a', stream), 'a');
+      char byte = 0;
+      EXPECT_EQ(::read(pipe_ends[0], &byte, 1), unbuffered ? 1 : -1) << "unbuffered: " << unbuffered;
+    }
+    std::fclose(stream);
+    ::close(pipe_ends[0]);
+  }
 }
 
 struct output_case {
@@ -367,17 +384,34 @@ INSTANTIATE_TEST_SUITE_P(fields, integer_output_refuses,
                                          bad_field{INT_MIN, 10}, bad_field{4, 1}, bad_field{4, 17},
                                          bad_field{4, 0}, bad_field{4, -10}));
 
-// A refused write raises DEVICE_ERROR. Every case starts after "abc" was
-// written (col 4, line 1), so an unchanged column shows.
+// An operation and one of its requests that the stream answers otherwise
+// than by taking it whole. Every case starts after "abc" was written (col 4,
+// line 1), so an unchanged column shows.
 struct refused_case {
   const char* name;
   operation run;
-  std::size_t refused;  // which request of the operation the stream refuses
+  std::size_t refused;  // which request of the operation the stream disturbs
   std::size_t made;     // requests the operation makes in all
   std::uint32_t line;   // afterwards
   friend void PrintTo(const refused_case& c, std::ostream* os) { *os << c.name; }
 };
 
+const std::array refused_cases{
+    refused_case{"put", [](text_file& f) { console::put(f, "defg"); }, 1, 1, 1},
+    refused_case{"put_line", [](text_file& f) { console::put_line(f, "defg"); }, 1, 1, 2},
+    refused_case{"put_line_longer_than_the_block_leading_part",
+                 [](text_file& f) { console::put_line(f, longer_line); }, 1, 1, 1},
+    refused_case{"put_line_longer_than_the_block_with_terminator",
+                 [](text_file& f) { console::put_line(f, longer_line); }, 2, 2, 2},
+    refused_case{"new_line_3_first", [](text_file& f) { console::new_line(f, 3); }, 1, 1, 1},
+    refused_case{"new_line_3_second", [](text_file& f) { console::new_line(f, 3); }, 2, 2, 2},
+    refused_case{"new_line_3_third", [](text_file& f) { console::new_line(f, 3); }, 3, 3, 3},
+    refused_case{"integer_put", [](text_file& f) { console::put(f, -1234, 8); }, 1, 1, 1},
+    refused_case{"terminate_line", [](text_file& f) { console::terminate_line(f); }, 1, 1, 1},
+    refused_case{"putc", [](text_file& f) { console::putc('z', f); }, 1, 1, 1},
+    refused_case{"write_buf", [](text_file& f) { console::write_buf(f, "defg", 4); }, 1, 1, 1}};
+
+// A refused write raises DEVICE_ERROR.
 class refused_write : public testing::TestWithParam<std::tuple<refused_case, refusal>> {};
 
 TEST_P(refused_write, raises_device_error_and_keeps_the_column) {
@@ -391,28 +425,52 @@ TEST_P(refused_write, raises_device_error_and_keeps_the_column) {
   EXPECT_EQ(out.file().col, 4U);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    operations, refused_write,
-    testing::Combine(
-        testing::Values(
-            refused_case{"put", [](text_file& f) { console::put(f, "defg"); }, 1, 1, 1},
-            refused_case{"put_line", [](text_file& f) { console::put_line(f, "defg"); }, 1, 1, 2},
-            refused_case{"put_line_longer_than_the_block_leading_part",
-                         [](text_file& f) { console::put_line(f, longer_line); }, 1, 1, 1},
-            refused_case{"put_line_longer_than_the_block_with_terminator",
-                         [](text_file& f) { console::put_line(f, longer_line); }, 2, 2, 2},
-            refused_case{"new_line_3_first", [](text_file& f) { console::new_line(f, 3); }, 1, 1, 1},
-            refused_case{"new_line_3_second", [](text_file& f) { console::new_line(f, 3); }, 2, 2, 2},
-            refused_case{"new_line_3_third", [](text_file& f) { console::new_line(f, 3); }, 3, 3, 3},
-            refused_case{"integer_put", [](text_file& f) { console::put(f, -1234, 8); }, 1, 1, 1},
-            refused_case{"terminate_line", [](text_file& f) { console::terminate_line(f); }, 1, 1, 1},
-            refused_case{"putc", [](text_file& f) { console::putc('z', f); }, 1, 1, 1},
-            refused_case{"write_buf", [](text_file& f) { console::write_buf(f, "defg", 4); }, 1, 1, 1}),
-        testing::Values(refusal::nothing_taken, refusal::short_count)),
-    [](const testing::TestParamInfo<std::tuple<refused_case, refusal>>& param_info) {
-      return std::string(std::get<0>(param_info.param).name) +
-             (std::get<1>(param_info.param) == refusal::nothing_taken ? "_nothing_taken" : "_short_count");
-    });
+INSTANTIATE_TEST_SUITE_P(operations, refused_write,
+                         testing::Combine(testing::ValuesIn(refused_cases),
+                                          testing::Values(refusal::nothing_taken, refusal::failed)),
+                         [](const testing::TestParamInfo<std::tuple<refused_case, refusal>>& param_info) {
+                           return std::string(std::get<0>(param_info.param).name) + "_" +
+                                  test_support::name_of(std::get<1>(param_info.param));
+                         });
+
+// A request the system takes only part of, or that a signal interrupts, is
+// made again for what is left: the operation succeeds with the same bytes
+// out, in one request more.
+class continued_write : public testing::TestWithParam<std::tuple<refused_case, refusal>> {};
+
+TEST_P(continued_write, writes_the_rest_and_counts_as_undisturbed) {
+  const refused_case& c = std::get<0>(GetParam());
+  const refusal how = std::get<1>(GetParam());
+  recording_output undisturbed;
+  console::put(undisturbed.file(), "abc");
+  c.run(undisturbed.file());
+
+  recording_output out;
+  console::put(out.file(), "abc");
+  out.recorder().refuse(c.refused, how);
+  c.run(out.file());
+  const requests& made = out.recorder().requests();
+  ASSERT_GT(made.size(), c.refused);
+  const std::string& disturbed = made[c.refused];
+  // Half of a single byte, rounded up, is all of it: nothing is left to write.
+  const std::size_t taken = how == refusal::short_count ? (disturbed.size() + 1) / 2 : 0;
+  const std::size_t continuations = taken < disturbed.size() ? 1 : 0;
+  ASSERT_EQ(made.size(), undisturbed.recorder().requests().size() + continuations);
+  if (continuations != 0) {
+    EXPECT_EQ(made[c.refused + 1], disturbed.substr(taken));
+  }
+  EXPECT_EQ(out.recorder().accepted(), undisturbed.recorder().accepted());
+  EXPECT_EQ(out.file().line, undisturbed.file().line);
+  EXPECT_EQ(out.file().col, undisturbed.file().col);
+}
+
+INSTANTIATE_TEST_SUITE_P(operations, continued_write,
+                         testing::Combine(testing::ValuesIn(refused_cases),
+                                          testing::Values(refusal::short_count, refusal::interrupted)),
+                         [](const testing::TestParamInfo<std::tuple<refused_case, refusal>>& param_info) {
+                           return std::string(std::get<0>(param_info.param).name) + "_" +
+                                  test_support::name_of(std::get<1>(param_info.param));
+                         });
 
 TEST(write_buf, empty_block_makes_no_request) {
   recording_output out;

@@ -1,13 +1,14 @@
 #pragma once
 
-// A C stream for tests of the output layer: it keeps every write request it
-// receives, so a test sees not only which bytes came out but in how many
-// requests, and it can refuse a chosen request the way a full disk or a
-// closed pipe would.
+// A C stream for tests of the output layer: it keeps every write request its
+// descriptor receives, so a test sees not only which bytes came out but in how
+// many requests, and it can answer a chosen request the way a full disk, a
+// signal or a slow device would.
 //
-// Made unbuffered (console::make_unbuffered), glibc hands each fwrite and each
-// putc of an unbuffered stream to the cookie as exactly one request, whatever
-// its size; the output tests check that before they rely on it.
+// The layer writes with write(2) on the stream's descriptor. Every program
+// that links test_support is linked with write wrapped (--wrap=write), so the
+// calls on a recorder's descriptor reach the recorder; all other calls go to
+// the system.
 
 #include <sys/types.h>
 
@@ -22,14 +23,16 @@
 namespace test_support {
 
 enum class refusal {
-  nothing_taken,  // the request takes no byte
-  short_count,    // the request takes half of its bytes (none of a single byte)
+  nothing_taken,  // the request takes no byte and reports no error
+  failed,         // the request fails, as on a full disk (ENOSPC)
+  short_count,    // the request takes its first half, rounded up
+  interrupted,    // a signal interrupts the request before it takes anything (EINTR)
 };
 
 class recording_stream {
  public:
   // The stream keeps the C library's default buffering until someone makes
-  // it unbuffered.
+  // it unbuffered; its descriptor is the null device's.
   recording_stream();
   ~recording_stream();
   recording_stream(const recording_stream&) = delete;
@@ -43,15 +46,15 @@ class recording_stream {
   // The bytes the stream took, all requests together.
   [[nodiscard]] const std::string& accepted() const noexcept { return accepted_; }
 
-  // Refuses the request that arrives `nth` (1 = the next one), once.
+  // Answers the request that arrives `nth` (1 = the next one) as `how`, once.
   void refuse(std::size_t nth, refusal how) noexcept;
   void accept_all() noexcept { refused_request_ = 0; }
 
- private:
-  // glibc's contract for a cookie writer is a count of 0..size: a negative
-  // result is taken as a huge count, so fwrite would report success.
-  static ssize_t on_write(void* cookie, const char* bytes, std::size_t size) noexcept;
+  // write(2) on this stream's descriptor: a count of bytes taken, or -1 with
+  // errno set.
+  ssize_t receive(const char* bytes, std::size_t size) noexcept;
 
+ private:
   std::FILE* stream_ = nullptr;
   std::vector<std::string> requests_;
   std::string accepted_;
