@@ -91,6 +91,16 @@ inline constexpr std::array<std::uint8_t, 257> table = make_table();
   return table[static_cast<unsigned>(ch) + 1U];
 }
 
+// A run of ordinary characters takes whatever lies above CR without a look-up.
+static_assert([] {
+  for (int ch = '\r' + 1; ch <= 255; ++ch) {
+    if ((of(ch) & ordinary) == 0) {
+      return false;
+    }
+  }
+  return true;
+}());
+
 }  // namespace input_classes
 
 class input_reader {
@@ -227,15 +237,15 @@ class input_reader {
   [[nodiscard]] int skip_blanks();
 
   // A run of characters from `first`, which getc has just returned: each
-  // character of a class in `accepted` is offered to `take` (a callable of
+  // character of a class in `Accepted` is offered to `take` (a callable of
   // int returning bool) for as long as `take` returns true. The end of input
   // always ends the run. Returns the character that ended it: the first not
   // accepted, or EOF, or the last one offered when `take` returned false; the
   // state is what getc would have left. Most of the input passes through
   // here, ordinary characters straight from the stream with one class test
   // each.
-  template <class Take>
-  [[nodiscard]] int read_run(int first, std::uint8_t accepted, Take take);
+  template <std::uint8_t Accepted, class Take>
+  [[nodiscard]] int read_run(int first, Take take);
 
   // A run of characters from `first`, which getc has just returned, for as
   // long as `take` (a callable of int returning bool) takes each one it is
@@ -328,7 +338,7 @@ inline int input_reader::skip_blanks() {
     // registers, which a handler to count them would cost.
     std::uint32_t line = file_.line;
     std::uint32_t col = file_.col;
-    const int ch = read_run(getc(), input_classes::blank | input_classes::line_end, [&line, &col](int next) {
+    const int ch = read_run<input_classes::blank | input_classes::line_end>(getc(), [&line, &col](int next) {
       if (next == line_feed) {
         count_line_end(line, col);
       } else {
@@ -348,11 +358,17 @@ inline int input_reader::skip_blanks() {
   }
 }
 
-template <class Take>
-inline int input_reader::read_run(int first, std::uint8_t accepted, Take take) {
-  const std::uint8_t first_classes =
-      first == carriage_return ? input_classes::ordinary : input_classes::of(first);
-  if ((first_classes & accepted) == 0 || !take(first)) {
+template <std::uint8_t Accepted, class Take>
+inline int input_reader::read_run(int first, Take take) {
+  // getc reads a CR whole: what it returns as CR is an ordinary character,
+  // and only a line end or the end of input is not.
+  bool offered = first != line_feed && first != EOF;
+  if constexpr (Accepted != input_classes::ordinary) {
+    const std::uint8_t first_classes =
+        first == carriage_return ? input_classes::ordinary : input_classes::of(first);
+    offered = (first_classes & Accepted) != 0;
+  }
+  if (!offered || !take(first)) {
     return first;
   }
   // getc, which returned `first`, has given back whatever the reader held, so
@@ -361,8 +377,19 @@ inline int input_reader::read_run(int first, std::uint8_t accepted, Take take) {
   std::FILE* const stream = file_.stream;
   for (;;) {
     int ch = platform::read_char(stream);
+    // Every character above CR is ordinary: a run of them, most of a line,
+    // costs one comparison a character rather than a look-up and a test.
+    if constexpr (Accepted == input_classes::ordinary) {
+      while (ch > carriage_return) {
+        if (!take(ch)) [[unlikely]] {
+          state() = read_state::none;
+          return ch;
+        }
+        ch = platform::read_char(stream);
+      }
+    }
     const std::uint8_t classes = input_classes::of(ch);
-    if ((classes & accepted) != 0) {
+    if ((classes & Accepted) != 0) {
       if (!take(ch)) {
         state() = read_state::none;
         return ch;
@@ -374,7 +401,7 @@ inline int input_reader::read_run(int first, std::uint8_t accepted, Take take) {
       }
       // CR LF is a line end; what is left of a lone CR is ordinary.
       const std::uint8_t read_classes = ch == line_feed ? input_classes::line_end : input_classes::ordinary;
-      if ((read_classes & accepted) == 0 || !take(ch)) {
+      if ((read_classes & Accepted) == 0 || !take(ch)) {
         return ch;
       }
     } else {
