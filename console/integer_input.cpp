@@ -77,12 +77,10 @@ template <alphabet digits>
   }
 }
 
-// What a numeral's run may hold: its digits, and underscores.
+// The digits of a numeral's runs.
 template <alphabet digits>
-struct numeral_characters {
-  static constexpr bool contains(int ch) noexcept {
-    return digit_value<digits>(ch) < alphabet_size<digits> || ch == '_';
-  }
+struct digit_characters {
+  static constexpr bool contains(int ch) noexcept { return digit_value<digits>(ch) < alphabet_size<digits>; }
 };
 
 // A magnitude is rejected as soon as any next digit, even 0, would take it
@@ -177,29 +175,26 @@ class literal {
     return negative;
   }
 
-  // A run of digits of `digits`, each underscore taken only right after a
-  // digit, each digit's value handed to `on_digit`. Rejected when the run is
-  // empty or ends in an underscore. This loop sees nearly every character of
-  // a number.
+  // Runs of digits of `digits` joined by single underscores, each digit's
+  // value handed to `on_digit`. Rejected when a digit is missing: at the
+  // start, or after an underscore (which is taken; a second one is not). This
+  // loop sees nearly every character of a number.
   template <alphabet digits, class OnDigit>
   void take_digits(OnDigit on_digit) {
-    // At the start, and right after an underscore, only a digit may come.
-    bool digit_needed = true;
-    input_.take_within_line<numeral_characters<digits>>([&](int ch) {
-      const std::uint32_t digit = digit_value<digits>(ch);
-      if (digit >= alphabet_size<digits>) [[unlikely]] {
-        // Not a digit, so an underscore.
-        if (digit_needed) {
-          return false;
-        }
-        digit_needed = true;
-        return true;
+    for (;;) {
+      if (!digit_characters<digits>::contains(input_.next())) {
+        reject();
+        return;
       }
-      on_digit(digit);
-      digit_needed = false;
-      return true;
-    });
-    reject_if(digit_needed);
+      input_.take_within_line<digit_characters<digits>>([&on_digit](int ch) {
+        on_digit(digit_value<digits>(ch));
+        return true;
+      });
+      if (input_.next() != '_') {
+        return;
+      }
+      input_.take();
+    }
   }
 
   // A numeral of `digits` in `base`: its magnitude. Rejected as take_digits
