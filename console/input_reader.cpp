@@ -109,7 +109,7 @@ std::size_t input_reader::pass_line(std::size_t limit, Keep keep) {
     raise_end_of_input();
   }
   std::size_t left = limit;
-  static_cast<void>(read_run(first, input_classes::ordinary, [&left, &keep](int ch) {
+  static_cast<void>(read_run<input_classes::ordinary>(first, [&left, &keep](int ch) {
     keep(ch);
     --left;
     return left != 0;
