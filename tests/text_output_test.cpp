@@ -411,6 +411,11 @@ const std::array refused_cases{
     refused_case{"putc", [](text_file& f) { console::putc('z', f); }, 1, 1, 1},
     refused_case{"write_buf", [](text_file& f) { console::write_buf(f, "defg", 4); }, 1, 1, 1}};
 
+std::string case_and_refusal(const testing::TestParamInfo<std::tuple<refused_case, refusal>>& param_info) {
+  return std::string(std::get<0>(param_info.param).name) + "_" +
+         test_support::name_of(std::get<1>(param_info.param));
+}
+
 // A refused write raises DEVICE_ERROR.
 class refused_write : public testing::TestWithParam<std::tuple<refused_case, refusal>> {};
 
@@ -428,10 +433,7 @@ TEST_P(refused_write, raises_device_error_and_keeps_the_column) {
 INSTANTIATE_TEST_SUITE_P(operations, refused_write,
                          testing::Combine(testing::ValuesIn(refused_cases),
                                           testing::Values(refusal::nothing_taken, refusal::failed)),
-                         [](const testing::TestParamInfo<std::tuple<refused_case, refusal>>& param_info) {
-                           return std::string(std::get<0>(param_info.param).name) + "_" +
-                                  test_support::name_of(std::get<1>(param_info.param));
-                         });
+                         case_and_refusal);
 
 // A request the system takes only part of, or that a signal interrupts, is
 // made again for what is left: the operation succeeds with the same bytes
@@ -467,10 +469,7 @@ TEST_P(continued_write, writes_the_rest_and_counts_as_undisturbed) {
 INSTANTIATE_TEST_SUITE_P(operations, continued_write,
                          testing::Combine(testing::ValuesIn(refused_cases),
                                           testing::Values(refusal::short_count, refusal::interrupted)),
-                         [](const testing::TestParamInfo<std::tuple<refused_case, refusal>>& param_info) {
-                           return std::string(std::get<0>(param_info.param).name) + "_" +
-                                  test_support::name_of(std::get<1>(param_info.param));
-                         });
+                         case_and_refusal);
 
 TEST(write_buf, empty_block_makes_no_request) {
   recording_output out;
