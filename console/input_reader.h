@@ -247,15 +247,14 @@ class input_reader {
   template <std::uint8_t Accepted, class Take>
   [[nodiscard]] int read_run(int first, Take take);
 
-  // A run of characters from `first`, which getc has just returned, for as
-  // long as `take` (a callable of int returning bool) takes each one it is
-  // offered. Only characters of the set `Offered` are offered, and a set that
-  // holds a line end, a CR or the end of input does not compile: so the run
-  // stays within a line, and what ends it is read as getc reads it. Returns
-  // that character, with the state getc would have left. A number's digits
-  // pass through here.
-  template <class Offered, class Take>
-  [[nodiscard]] int read_within_line(int first, Take take);
+  // The run of characters of the set `Offered` from `first`, which getc has
+  // just returned, each handed to `each` (a callable of int). A set that holds
+  // a line end, a CR or the end of input does not compile: so the run stays
+  // within a line, and what ends it is read as getc reads it. Returns that
+  // character, with the state getc would have left. A number's digits pass
+  // through here.
+  template <class Offered, class Each>
+  [[nodiscard]] int read_within_line(int first, Each each);
 
   text_file& file_;
 };
@@ -282,21 +281,18 @@ class input_reader::literal_input {
     next_ = reader_.getc();
   }
 
-  // From the character in hand on, takes each character of the set `Offered`
-  // that `take` (a callable of int returning bool) accepts, until the first
-  // it does not. `Offered::contains(ch)` says whether `ch` (a character or
-  // EOF) is in the set, and may be true for no line end, CR or end of input.
-  // The first character not taken is then in hand.
-  template <class Offered, class Take>
-  void take_within_line(Take take) {
+  // From the character in hand on, takes the run of characters of the set
+  // `Offered`, handing each to `each` (a callable of int). `Offered::contains(ch)`
+  // says whether `ch` (a character or EOF) is in the set, and may be true for
+  // no line end, CR or end of input. The first character not taken is then
+  // in hand.
+  template <class Offered, class Each>
+  void take_within_line(Each each) {
     std::uint64_t taken = taken_;
     try {
-      next_ = reader_.read_within_line<Offered>(next_, [&taken, &take](int ch) {
-        if (!take(ch)) {
-          return false;
-        }
+      next_ = reader_.read_within_line<Offered>(next_, [&taken, &each](int ch) {
+        each(ch);
         ++taken;
-        return true;
       });
     } catch (...) {
       taken_ = taken;
@@ -412,23 +408,24 @@ inline int input_reader::read_run(int first, Take take) {
   }
 }
 
-template <class Offered, class Take>
-inline int input_reader::read_within_line(int first, Take take) {
+template <class Offered, class Each>
+inline int input_reader::read_within_line(int first, Each each) {
   static_assert(
       !Offered::contains(line_feed) && !Offered::contains(carriage_return) && !Offered::contains(EOF),
       "a run within a line is offered no line end, CR or end of input");
-  if (!Offered::contains(first) || !take(first)) {
+  if (!Offered::contains(first)) {
     return first;
   }
+  each(first);
   // An ordinary character, which leaves nothing held, was taken.
   assert(holds_nothing());
   std::FILE* const stream = file_.stream;
   for (;;) {
     const int ch = platform::read_char(stream);
-    if (Offered::contains(ch) && take(ch)) [[likely]] {
-      continue;
+    if (!Offered::contains(ch)) {
+      return is_cr_or_end(ch) ? getc_cr_or_end(ch) : ch;
     }
-    return is_cr_or_end(ch) ? getc_cr_or_end(ch) : ch;
+    each(ch);
   }
 }
 

@@ -186,10 +186,8 @@ class literal {
         reject();
         return;
       }
-      input_.take_within_line<digit_characters<digits>>([&on_digit](int ch) {
-        on_digit(digit_value<digits>(ch));
-        return true;
-      });
+      input_.take_within_line<digit_characters<digits>>(
+          [&on_digit](int ch) { on_digit(digit_value<digits>(ch)); });
       if (input_.next() != '_') {
         return;
       }

@@ -37,9 +37,8 @@ using test_support::stream_in_chunks;
 using test_support::try_read_integer;
 
 // A run within a line over a set of characters ends at the first character
-// outside it, however willing its taker: here the set of every character
-// above CR, so a line end (CR LF read as one), a lone CR, a tab, a form feed
-// and the end of input end it. That character is in hand, and stays unread.
+// outside it: here the set of every character above CR, so a line end (CR LF read as one), a lone CR, a tab,
+// a form feed and the end of input end it. That character is in hand, and stays unread.
 struct above_cr {
   static constexpr bool contains(int ch) noexcept { return ch > '\r'; }
 };
@@ -55,13 +54,13 @@ struct run_case {
 
 class run_within_a_line : public testing::TestWithParam<run_case> {};
 
-TEST_P(run_within_a_line, ends_at_the_line_whatever_its_taker_takes) {
+TEST_P(run_within_a_line, ends_at_the_line_whatever_it_is_offered) {
   const run_case& c = GetParam();
   for (const source kind : test_support::standard_input_sources) {
     input_stream input(kind, c.input);
     const auto [ends_on, taken] =
         console::input_reader(input.file()).read_literal([](console::input_reader::literal_input& literal) {
-          literal.take_within_line<above_cr>([](int) { return true; });
+          literal.take_within_line<above_cr>([](int) {});
           return std::pair{literal.next(), literal.taken()};
         });
     EXPECT_EQ(ends_on, c.ends_on) << name(kind);
