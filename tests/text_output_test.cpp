@@ -471,6 +471,16 @@ INSTANTIATE_TEST_SUITE_P(operations, continued_write,
                                           testing::Values(refusal::short_count, refusal::interrupted)),
                          case_and_refusal);
 
+// A call that takes nothing is a refusal, even with errno still saying that
+// the call before it was interrupted.
+TEST(write_buf, nothing_taken_after_an_interruption_is_refused) {
+  recording_output out;
+  out.recorder().refuse(1, refusal::interrupted);
+  out.recorder().refuse(2, refusal::nothing_taken);
+  EXPECT_TRUE(raised<console::DEVICE_ERROR>([&] { console::write_buf(out.file(), "defg", 4); }));
+  EXPECT_EQ(out.recorder().requests(), (requests{"defg", "defg"}));
+}
+
 TEST(write_buf, empty_block_makes_no_request) {
   recording_output out;
   out.recorder().refuse(1, refusal::nothing_taken);

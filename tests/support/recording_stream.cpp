@@ -65,16 +65,17 @@ recording_stream::~recording_stream() {
   std::fclose(stream_);
 }
 
-void recording_stream::refuse(std::size_t nth, refusal how) noexcept {
-  refused_request_ = requests_.size() + nth;
-  refusal_ = how;
+void recording_stream::refuse(std::size_t nth, refusal how) {
+  refusals_.emplace_back(requests_.size() + nth, how);
 }
 
 ssize_t recording_stream::receive(const char* bytes, std::size_t size) noexcept {
   requests_.emplace_back(bytes, size);
   std::size_t taken = size;
-  if (requests_.size() == refused_request_) {
-    switch (refusal_) {
+  const auto answer = std::find_if(refusals_.begin(), refusals_.end(),
+                                   [this](const auto& refused) { return refused.first == requests_.size(); });
+  if (answer != refusals_.end()) {
+    switch (answer->second) {
       case refusal::nothing_taken:
         return 0;
       case refusal::failed:

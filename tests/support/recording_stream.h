@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/text_file.h"
@@ -47,8 +48,9 @@ class recording_stream {
   [[nodiscard]] const std::string& accepted() const noexcept { return accepted_; }
 
   // Answers the request that arrives `nth` (1 = the next one) as `how`, once.
-  void refuse(std::size_t nth, refusal how) noexcept;
-  void accept_all() noexcept { refused_request_ = 0; }
+  // Several requests can be answered so.
+  void refuse(std::size_t nth, refusal how);
+  void accept_all() noexcept { refusals_.clear(); }
 
   // write(2) on this stream's descriptor: a count of bytes taken, or -1 with
   // errno set.
@@ -58,8 +60,8 @@ class recording_stream {
   std::FILE* stream_ = nullptr;
   std::vector<std::string> requests_;
   std::string accepted_;
-  std::size_t refused_request_ = 0;  // 1-based number in requests_, 0 for none
-  refusal refusal_ = refusal::nothing_taken;
+  // Each with the 1-based number in requests_ of the request it answers.
+  std::vector<std::pair<std::size_t, refusal>> refusals_;
 };
 
 // A console output file on a recording stream, made unbuffered as set-up does
