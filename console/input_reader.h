@@ -242,8 +242,8 @@ class input_reader {
   // always ends the run. Returns the character that ended it: the first not
   // accepted, or EOF, or the last one offered when `take` returned false; the
   // state is what getc would have left. Most of the input passes through
-  // here, ordinary characters straight from the stream with one class test
-  // each.
+  // here, straight from the stream: a run of ordinary characters with one
+  // comparison a character, other runs with one class test.
   template <std::uint8_t Accepted, class Take>
   [[nodiscard]] int read_run(int first, Take take);
 

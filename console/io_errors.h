@@ -16,7 +16,7 @@ class END_ERROR final : public errors::error {
   [[nodiscard]] std::string_view full_name() const noexcept override { return "CONSOLE.END_ERROR"; }
 };
 
-// The C stream failed to read, to take back a character, or to write.
+// The stream failed to read, to take back a character, or to write.
 class DEVICE_ERROR final : public errors::error {
  public:
   using error::error;

@@ -1,7 +1,8 @@
 #pragma once
 
-// The few C stream operations the console layer needs, in one place per
-// platform. Everything above this seam is the same on Linux and Windows.
+// The few stream operations the console layer needs, in one place per
+// platform: C stream calls, and on Linux the system's write. Everything above
+// this seam is the same on Linux and Windows.
 
 #include <cstddef>
 #include <cstdio>
