@@ -106,14 +106,13 @@ recording_output::~recording_output() {
 }  // namespace test_support
 
 // The linker sends the program's calls of write here (--wrap=write) and this
-// sends on to the system's write what no recorder takes.
-extern "C" ssize_t __real_write(
-    int descriptor, const void* bytes,
-    std::size_t size);  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+// sends on to the system's write what no recorder takes. The two names are
+// the ones --wrap gives, reserved as they are.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+extern "C" ssize_t __real_write(int descriptor, const void* bytes, std::size_t size);
 
-extern "C" ssize_t __wrap_write(
-    int descriptor, const void* bytes,
-    std::size_t size) {  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+extern "C" ssize_t __wrap_write(int descriptor, const void* bytes, std::size_t size) {
   if (test_support::recording_stream* const recorder = test_support::recorder_on(descriptor)) {
     return recorder->receive(static_cast<const char*>(bytes), size);
   }
