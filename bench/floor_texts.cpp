@@ -11,7 +11,7 @@
 
 #include "console/text_output.h"
 #include "driver/dialogue_texts.h"
-#include "driver/discard_limit.h"
+#include "driver/rejected_answer.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 //   plain: 10,000,000 random 32-bit integers in decimal, one per line;
 //   mix:   1,000,000 lines of the full syntax (signs, underscores, based
 //          literals, exponents), a tenth of them lines that the case table
-//          says a read rejects, each thrown away with skip_line as the
+//          says a read rejects, each thrown away with get_line as the
 //          dialogue does;
 //   rejected: 1,000,000 lines "abc", every answer rejected, both as the
-//             dialogue meets it (try_get_int, no exception) and through the
+//             dialogue meets it (try_get, no exception) and through the
 //             DATA_ERROR that get_int raises.
 // One iteration reads a whole file. Repetitions are interleaved at random, and
 // the table at the end gives the median rates and their ratios.
@@ -33,7 +33,7 @@
 #include "console/io_errors.h"
 #include "console/text_file.h"
 #include "console/text_input.h"
-#include "driver/discard_limit.h"
+#include "driver/rejected_answer.h"
 #include "tests/support/byte_stream.h"
 #include "tests/support/console_file.h"
 #include "tests/support/integer_cases.h"
@@ -128,7 +128,7 @@ std::vector<std::string_view> lines_rejected_at_once() {
 }
 
 // Each answer the dialogue could meet; the bad ones fail on their first read
-// and leave the rest of their line for skip_line.
+// and leave the rest of their line for get_line.
 const workload& mix_file() {
   static const workload file = [] {
     const std::vector<std::string_view> bad = lines_rejected_at_once();
@@ -339,23 +339,29 @@ struct answers {
   std::size_t rejected = 0;
 };
 
+// The rest of a rejected answer's line thrown away, as the dialogue does.
+std::int32_t discard_line(console::text_file& file) {
+  std::array<char, driver::discard_limit> item;
+  return console::get_line(file, item);
+}
+
 // What the dialogue does with each answer of the file: read it, or throw its
 // line away.
 answers read_as_the_dialogue_does(const workload& file) {
   test_support::console_file input(file.rewound(), console::file_mode::IN_FILE);
   answers read;
   for (std::size_t i = 0; i < file.lines; ++i) {
-    if (const std::optional<std::int32_t> value = console::try_get_int(input.file())) {
+    if (const std::optional<std::int32_t> value = console::try_get(input.file())) {
       read.sum += *value;
     } else {
-      benchmark::DoNotOptimize(console::skip_line(input.file(), driver::discard_limit));
+      benchmark::DoNotOptimize(discard_line(input.file()));
       ++read.rejected;
     }
   }
   return read;
 }
 
-void try_get_int_mix(benchmark::State& state) {
+void try_get_mix(benchmark::State& state) {
   const workload& file = mix_file();
   answers read;
   for (auto _ : state) {
@@ -392,7 +398,7 @@ void get_int_rejected(benchmark::State& state) {
       try {
         benchmark::DoNotOptimize(console::get_int(input.file()));
       } catch (const console::DATA_ERROR&) {
-        benchmark::DoNotOptimize(console::skip_line(input.file(), driver::discard_limit));
+        benchmark::DoNotOptimize(discard_line(input.file()));
         ++rejected;
       }
     }
@@ -405,7 +411,7 @@ void get_int_rejected(benchmark::State& state) {
 
 // One rejected answer as the dialogue meets it: the failed read as a value,
 // the line thrown away; no exception.
-void try_get_int_rejected(benchmark::State& state) {
+void try_get_rejected(benchmark::State& state) {
   const workload& file = rejected_file();
   answers read;
   for (auto _ : state) {
@@ -440,10 +446,10 @@ void register_benchmarks() {
       {"plain/cin", read_plain<cin_reader>},
       {"plain/fgets_strtol", read_plain<fgets_strtol_reader>},
       {"plain/getc_unlocked_loop", read_plain<getc_unlocked_reader>},
-      {"mix/try_get_int", try_get_int_mix},
+      {"mix/try_get", try_get_mix},
       {"mix/getc_unlocked_scan", getc_unlocked_scan_mix},
       {"rejected/get_int", get_int_rejected},
-      {"rejected/try_get_int", try_get_int_rejected},
+      {"rejected/try_get", try_get_rejected},
   };
   for (const auto& [name, run] : whole_file) {
     benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -475,8 +481,8 @@ class ratio_reporter : public benchmark::ConsoleReporter {
   void print_ratios(std::ostream& out) const {
     out << "\nmedian items/s and ratios\n";
     print_group(out, "plain", "plain/get_int", "plain/getc_unlocked_loop");
-    print_group(out, "mix", "mix/try_get_int", "mix/getc_unlocked_scan");
-    print_group(out, "rejected", "rejected/try_get_int", "rejected/throw_catch");
+    print_group(out, "mix", "mix/try_get", "mix/getc_unlocked_scan");
+    print_group(out, "rejected", "rejected/try_get", "rejected/throw_catch");
   }
 
  private:

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string_view>
 
-#include "console/input_reader.h"
 #include "console/io_errors.h"
+#include "console/text_input.h"
 
 // What a read accepts and consumes is stated in console/integer_input.h. A
 // rejection does not stop the taking: the shape alone decides what is
@@ -17,7 +17,7 @@
 // would. Nothing is copied.
 //
 // A rejected literal is a value, never an exception: a rejected answer is an
-// everyday event, which the dialogue meets through try_get_int. Only get_int
+// everyday event, which the dialogue meets through try_get. Only get_int
 // turns the rejection into DATA_ERROR.
 
 namespace console {
@@ -28,15 +28,6 @@ constexpr bool is_sign(int ch) noexcept { return ch == '+' || ch == '-'; }
 constexpr bool is_base_mark(int ch) noexcept { return ch == '#' || ch == ':'; }
 constexpr bool is_exponent_mark(int ch) noexcept { return ch == 'E' || ch == 'e'; }
 constexpr bool is_digit(int ch) noexcept { return ch >= '0' && ch <= '9'; }
-
-// What may continue a literal after its first numeral, a base mark or an
-// exponent letter, lies at or above '#'; what most often ends a literal there
-// (a line end, a blank or tab, the end of input) lies below it. So one
-// comparison passes over the rest of most literals.
-constexpr int lowest_continuation = '#';
-static_assert(is_base_mark(lowest_continuation) && ':' > lowest_continuation && 'E' > lowest_continuation &&
-              'e' > lowest_continuation);
-constexpr bool may_continue_numeral(int ch) noexcept { return ch >= lowest_continuation; }
 
 // The digits a numeral may have: 0-9, or also A-F and a-f.
 enum class alphabet : std::uint8_t { decimal, extended };
@@ -51,7 +42,7 @@ constexpr auto alphabet_size = static_cast<std::uint32_t>(digits == alphabet::de
                                                               ? decimal_base
                                                               : extended_upper.size());
 
-// An extended digit's value; alphabet_size<alphabet::extended> for any other
+// A digit's value, 0..15; alphabet_size<alphabet::extended> for any other
 // character.
 constexpr std::array<std::uint8_t, 256> make_digit_values() {
   std::array<std::uint8_t, 256> values{};
@@ -64,24 +55,16 @@ constexpr std::array<std::uint8_t, 256> make_digit_values() {
 }
 constexpr std::array<std::uint8_t, 256> digit_values = make_digit_values();
 
-// The value of `ch` (a character, or EOF) as a digit of `digits`; at least
-// alphabet_size<digits> when it is none. A decimal digit's value is worked
-// out rather than looked up: most numerals are decimal, and their loop is
-// shorter without the load.
-template <alphabet digits>
+// The value of `ch` (a character, or EOF, which reads as 255 and is no digit)
+// as a digit; at least alphabet_size<digits> when it is not one of `digits`.
 [[nodiscard]] constexpr std::uint32_t digit_value(int ch) noexcept {
-  if constexpr (digits == alphabet::decimal) {
-    return static_cast<std::uint32_t>(ch - '0');  // wraps round below '0'
-  } else {
-    return digit_values[static_cast<unsigned char>(ch)];  // EOF reads as 255, no digit
-  }
+  return digit_values[static_cast<unsigned char>(ch)];
 }
 
-// The digits of a numeral's runs.
 template <alphabet digits>
-struct digit_characters {
-  static constexpr bool contains(int ch) noexcept { return digit_value<digits>(ch) < alphabet_size<digits>; }
-};
+[[nodiscard]] constexpr bool is_digit_of(int ch) noexcept {
+  return digit_value(ch) < alphabet_size<digits>;
+}
 
 // A magnitude is rejected as soon as any next digit, even 0, would take it
 // past 2147483648, the largest magnitude of a value: magnitudes never fall as
@@ -125,22 +108,50 @@ static_assert([] {
 // rejected within 32 steps, and 0 stays 0.
 constexpr std::uint32_t exponent_ceiling = 100;
 
+// The literal being read from a file: the character in hand, read but not
+// yet taken, and how many characters the literal has taken, each counted in
+// `col` as it is taken.
+class literal_input {
+ public:
+  literal_input(text_file& file, int first) noexcept : file_(file), next_(first) {}
+
+  // The character in hand (0..255, or EOF).
+  [[nodiscard]] int next() const noexcept { return next_; }
+
+  // Characters taken so far; 64 bits, so that no input makes it wrap.
+  [[nodiscard]] std::uint64_t taken() const noexcept { return taken_; }
+
+  // Takes the character in hand and reads the next. Nothing a literal takes
+  // is a CR, so the next is read without looking past a CR: one that ends
+  // the literal is settled by the read after it.
+  void take() {
+    ++taken_;
+    ++file_.col;
+    next_ = file_.reader.getc_in_line(file_.stream);
+  }
+
+  // Leaves the character in hand unread.
+  void leave_next() noexcept { file_.reader.ungetc(next_); }
+
+ private:
+  text_file& file_;
+  int next_;
+  std::uint64_t taken_ = 0;
+};
+
 // One literal, taken from the input in one pass: each part of it (sign,
 // numeral, based part, exponent) is taken by one routine that decides what is
 // consumed and judges it as it goes.
 class literal {
  public:
   // Takes the whole literal from `input`, judging it as it goes.
-  explicit literal(input_reader::literal_input& input) : input_(input) {
+  explicit literal(literal_input& input) : input_(input) {
     negative_ = take_sign();
     if (!is_digit(input_.next())) {
       reject();  // no numeral: nothing, or a sign alone, was taken
       return;
     }
     magnitude_ = take_numeral<alphabet::decimal>(decimal_base);
-    if (!may_continue_numeral(input_.next())) [[likely]] {
-      return;
-    }
     std::uint32_t base = decimal_base;
     if (is_base_mark(input_.next())) {
       base = take_based_part(magnitude_);
@@ -182,12 +193,14 @@ class literal {
   template <alphabet digits, class OnDigit>
   void take_digits(OnDigit on_digit) {
     for (;;) {
-      if (!digit_characters<digits>::contains(input_.next())) {
+      if (!is_digit_of<digits>(input_.next())) {
         reject();
         return;
       }
-      input_.take_within_line<digit_characters<digits>>(
-          [&on_digit](int ch) { on_digit(digit_value<digits>(ch)); });
+      do {
+        on_digit(digit_value(input_.next()));
+        input_.take();
+      } while (is_digit_of<digits>(input_.next()));
       if (input_.next() != '_') {
         return;
       }
@@ -263,7 +276,7 @@ class literal {
   void reject() noexcept { rejected_ = true; }
   void reject_if(bool rejecting) noexcept { rejected_ = rejected_ || rejecting; }
 
-  input_reader::literal_input& input_;
+  literal_input& input_;
   bool rejected_ = false;
   bool negative_ = false;
   std::uint32_t magnitude_ = 0;
@@ -271,13 +284,13 @@ class literal {
 
 }  // namespace
 
-std::optional<std::int32_t> try_get_int(text_file& file) {
+std::optional<std::int32_t> try_get(text_file& file) {
   check_readable(file);
-  return input_reader(file).read_literal(
-      [](input_reader::literal_input& input) { return literal(input).value(); });
+  literal_input input(file, skip_blanks(file));
+  const std::optional<std::int32_t> value = literal(input).value();
+  input.leave_next();
+  return value;
 }
-
-std::optional<std::int32_t> try_get() { return try_get_int(*current_input); }
 
 void raise_data_error() { throw DATA_ERROR(errors::location_tag::here()); }
 

@@ -40,32 +40,28 @@ namespace console {
 // the same, and rejected.
 inline constexpr std::size_t literal_limit = 255;
 
-// Reads one integer from current_input. An empty result is a rejected answer:
-// what was taken stays consumed. A rejection neither throws nor
-// allocates. Raises END_ERROR when the input ends before a non-blank
-// character, DEVICE_ERROR when the stream fails.
-[[nodiscard]] std::optional<std::int32_t> try_get();
-
-// The same, from `file`.
-[[nodiscard]] std::optional<std::int32_t> try_get_int(text_file& file);
+// Reads one integer from `file`. An empty result is a rejected answer: what
+// was taken stays consumed. A rejection neither throws nor allocates. Raises
+// END_ERROR when the input ends before a non-blank character, DEVICE_ERROR
+// when the stream fails, STATUS_ERROR and MODE_ERROR.
+[[nodiscard]] std::optional<std::int32_t> try_get(text_file& file = *current_input);
 
 // What get and get_int raise for a rejected answer: DATA_ERROR, tagged with
 // its raising statement in a source file.
 [[noreturn]] void raise_data_error();
 
-// Reads one integer from current_input as try_get does, but raises DATA_ERROR
-// for a rejected answer (what was taken stays consumed),
-// END_ERROR when the input ends before a non-blank character, DEVICE_ERROR
-// when the stream fails. Never raises CONSTRAINT_ERROR.
-[[nodiscard]] std::int32_t get();
-
-// The same, from `file`. Inline, so that the read makes one call, not two.
+// Reads one integer from `file` as try_get does, but raises DATA_ERROR for a
+// rejected answer (what was taken stays consumed). Never raises
+// CONSTRAINT_ERROR. Inline, so that the read makes one call, not two.
 [[nodiscard]] inline std::int32_t get_int(text_file& file) {
-  const auto value = try_get_int(file);
+  const auto value = try_get(file);
   if (!value) {
     raise_data_error();
   }
   return *value;
 }
+
+// get_int on current_input.
+[[nodiscard]] std::int32_t get();
 
 }  // namespace console

@@ -1,11 +1,28 @@
 #include "console/text_file.h"
 
-#include "console/input_reader.h"
+#include <sys/stat.h>
+
 #include "console/io_errors.h"
-#include "console/platform.h"
 #include "console/text_output.h"
 
 namespace console {
+
+namespace {
+
+// fstat on the stream's descriptor reports a regular disk file.
+bool is_regular(std::FILE* stream) noexcept {
+#ifdef _WIN32
+  struct _stat status {};
+  const int descriptor = _fileno(stream);
+  return descriptor >= 0 && _fstat(descriptor, &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG;
+#else
+  struct stat status {};
+  const int descriptor = fileno(stream);
+  return descriptor >= 0 && fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+#endif
+}
+
+}  // namespace
 
 text_file standard_input;
 text_file standard_output;
@@ -48,7 +65,7 @@ void open_on_stream(text_file& file, std::FILE* stream, file_mode mode, bool is_
   file = text_file{};
   file.stream = stream;
   file.mode = mode;
-  file.is_regular_file = platform::is_regular_file(stream);
+  file.is_regular_file = is_regular(stream);
   file.is_system_file = is_system_file;
   open_file_list::push(file);
 }
@@ -81,7 +98,7 @@ void close(text_file& file) {
   } unlink{file};
   check_open(file);
   // An output file's reader holds nothing: nothing to give back.
-  input_reader(file).give_back_held_byte();
+  file.reader.give_back(file.stream, file.is_regular_file);
   terminate_line(file);
 }
 

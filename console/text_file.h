@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "console/input_reader.h"
+
 namespace console {
 
 // The program opens no file for update or for appending: only IN_FILE
@@ -14,11 +16,6 @@ namespace console {
 // fixed number (0..3), and check_readable and check_writable say what each
 // allows.
 enum class file_mode : std::uint8_t { IN_FILE, INOUT_FILE, OUT_FILE, APPEND_FILE };
-
-// What the input reader keeps of a file between reads: its meaning, and the
-// only code that touches it, are in console/input_reader.h.
-enum class read_state : std::uint8_t;
-class input_reader;
 
 struct text_file {
   std::FILE* stream = nullptr;  // null while the file is not open
@@ -30,12 +27,9 @@ struct text_file {
   std::uint32_t col = 1;
   std::uint32_t line_length = 0;  // 0: unbounded
   std::uint32_t page_length = 0;  // 0: unbounded
+  input_reader reader;            // an input file's reading side
 
  private:
-  friend class input_reader;
-  read_state read_state_{};
-  unsigned char held_ = 0;
-
   // The list of open files is text_file.cpp's own; others walk it with
   // first_open_file and next_open_file.
   friend struct open_file_list;
@@ -68,8 +62,8 @@ void open_on_stream(text_file& file, std::FILE* stream, file_mode mode, bool is_
 // Ends an unfinished output line (terminate_line), then removes the file from
 // the list of open files and marks it closed. A standard stream itself stays
 // open: the C library's exit processing owns it, and gives a regular file's
-// unread rest back to its offset; on input, a CR that only the console layer
-// still holds is first given back to the stream. Raises STATUS_ERROR when the
+// unread rest back to its offset; on input, the reader first gives back the
+// character it holds. Raises STATUS_ERROR when the
 // file is not open and DEVICE_ERROR when the line terminator is refused; the
 // file leaves the list of open files all the same.
 void close(text_file& file);

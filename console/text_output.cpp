@@ -7,7 +7,6 @@
 #include <span>
 
 #include "console/io_errors.h"
-#include "console/platform.h"
 
 namespace console {
 
@@ -114,18 +113,22 @@ std::size_t set_image_based_integer(std::int32_t item, int base, int width, std:
 }  // namespace
 
 void putc(int ch, text_file& file) {
-  if (!platform::write_char(static_cast<char>(ch), file.stream)) {
+  if (std::fputc(ch, file.stream) == EOF) {
     throw DEVICE_ERROR(errors::location_tag::here());
   }
 }
 
 void write_buf(text_file& file, const char* bytes, std::size_t length) {
-  if (length != 0 && !platform::write_block(bytes, length, file.stream)) {
+  if (length != 0 && std::fwrite(bytes, 1, length, file.stream) != length) {
     throw DEVICE_ERROR(errors::location_tag::here());
   }
 }
 
-void make_unbuffered(text_file& file) noexcept { platform::make_unbuffered(file.stream); }
+// setvbuf refuses only an unknown mode or a stream already in use; set-up
+// calls this first thing on each standard stream, so its result says nothing.
+void make_unbuffered(text_file& file) noexcept {
+  static_cast<void>(std::setvbuf(file.stream, nullptr, _IONBF, 0));
+}
 
 void put(text_file& file, std::string_view item) {
   check_writable(file);

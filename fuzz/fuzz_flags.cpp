@@ -14,7 +14,7 @@
 #include <string>
 
 #include "console/integer_input.h"
-#include "driver/discard_limit.h"
+#include "driver/rejected_answer.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
-// The input reader at its edges: a run within a line that a taker cannot
-// carry past the line, the end of input behind a lone CR, and what stays
-// unread of a file at the end of a run.
+// The input reader at its edges: what ends a literal, the end of input behind
+// a lone CR, and what stays unread of a file at the end of a run.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "console/input_reader.h"
 #include "console/integer_input.h"
 #include "console/io_errors.h"
 #include "console/text_file.h"
@@ -36,52 +34,45 @@ using test_support::source;
 using test_support::stream_in_chunks;
 using test_support::try_read_integer;
 
-// A run within a line over a set of characters ends at the first character
-// outside it: here the set of every character above CR, so a line end (CR LF read as one), a lone CR, a tab,
-// a form feed and the end of input end it. That character is in hand, and stays unread.
-struct above_cr {
-  static constexpr bool contains(int ch) noexcept { return ch > '\r'; }
-};
-
-struct run_case {
+// A literal ends at the first character that cannot continue it, and that
+// character stays unread: a line end (CR LF read as one), a lone CR, a tab, a
+// form feed, the end of input.
+struct literal_end_case {
   const char* name;
   std::string_view input;
-  int ends_on;
-  std::uint64_t taken;
+  std::uint32_t col;  // after the read
   std::string_view unread;
-  friend void PrintTo(const run_case& c, std::ostream* out) { *out << c.name; }
+  friend void PrintTo(const literal_end_case& c, std::ostream* out) { *out << c.name; }
 };
 
-class run_within_a_line : public testing::TestWithParam<run_case> {};
+class literal_end : public testing::TestWithParam<literal_end_case> {};
 
-TEST_P(run_within_a_line, ends_at_the_line_whatever_it_is_offered) {
-  const run_case& c = GetParam();
+TEST_P(literal_end, leaves_the_character_that_ended_the_literal_unread) {
+  const literal_end_case& c = GetParam();
   for (const source kind : test_support::standard_input_sources) {
     input_stream input(kind, c.input);
-    const auto [ends_on, taken] =
-        console::input_reader(input.file()).read_literal([](console::input_reader::literal_input& literal) {
-          literal.take_within_line<above_cr>([](int) {});
-          return std::pair{literal.next(), literal.taken()};
-        });
-    EXPECT_EQ(ends_on, c.ends_on) << name(kind);
-    EXPECT_EQ(taken, c.taken) << name(kind);
-    EXPECT_EQ(input.file().col, 1 + c.taken) << name(kind);
+    EXPECT_EQ(try_read_integer(input.file()).value, 12) << name(kind);
+    EXPECT_EQ(input.file().col, c.col) << name(kind);
     EXPECT_EQ(rest(input.file()), c.unread) << name(kind);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, run_within_a_line,
-                         testing::Values(run_case{"line_feed", "ab\nc", '\n', 2, "\nc"},
-                                         run_case{"cr_lf", "ab\r\nc", '\n', 2, "\nc"},
-                                         run_case{"lone_cr", "ab\rc", '\r', 2, "\rc"},
-                                         run_case{"tab", "ab\tc", '\t', 2, "\tc"},
-                                         run_case{"form_feed", "ab\fc", '\f', 2, "\fc"},
-                                         run_case{"end_of_input", "ab", EOF, 2, ""},
-                                         run_case{"lone_cr_first", "\rab", '\r', 0, "\rab"},
-                                         run_case{"above_cr", "a\x0e\xff\n", '\n', 3, "\n"}),
-                         [](const testing::TestParamInfo<run_case>& test) {
-                           return std::string(test.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    cases, literal_end,
+    testing::Values(
+        literal_end_case{"line_feed", "12\nc", 3, "\nc"}, literal_end_case{"cr_lf", "12\r\nc", 3, "\nc"},
+        literal_end_case{"lone_cr", "12\rc", 3, "\rc"}, literal_end_case{"tab", "12\tc", 3, "\tc"},
+        literal_end_case{"form_feed", "12\fc", 3, "\fc"}, literal_end_case{"end_of_input", "12", 3, ""},
+        literal_end_case{"after_blanks", " \t12\x0e\xff\n", 5, "\x0e\xff\n"}),
+    [](const testing::TestParamInfo<literal_end_case>& test) { return std::string(test.param.name); });
+
+// The character after a CR that ends a literal is read only when the CR
+// itself is: a read that would fail there leaves the answer whole.
+TEST(literal_end, a_cr_that_ends_it_is_not_looked_past) {
+  input_stream input(source::failing_read, "5\r");
+  EXPECT_EQ(try_read_integer(input.file()), (test_support::integer_read{integer_outcome::value, 5}));
+  EXPECT_THROW(static_cast<void>(console::getc(input.file())), console::DEVICE_ERROR);
+}
 
 // The end-of-input tests below trust that a chunked stream goes on delivering
 // after an empty chunk when it is asked again, as a terminal does: only then
@@ -146,7 +137,7 @@ TEST(line_ends_end_of_input, once_read_behind_a_lone_cr_it_stays_the_end_of_inpu
   std::array<char, 16> item{};
   EXPECT_EQ(console::get_line(file, item), 1);
   EXPECT_EQ(item[0], '\r');
-  EXPECT_TRUE(raised<console::END_ERROR>([&] { static_cast<void>(console::try_get_int(file)); }));
+  EXPECT_TRUE(raised<console::END_ERROR>([&] { static_cast<void>(console::try_get(file)); }));
   EXPECT_EQ(console::getc(file), EOF);
   EXPECT_EQ(*typed.reads, 2U) << "the device was asked again after the end of input";
 }

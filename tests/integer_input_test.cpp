@@ -102,7 +102,7 @@ TEST_P(integer_input_table, gives_the_value_or_error_and_leaves_exactly_the_rest
 
 // The dialogue's read: the same outcome and the same consumption, a rejected
 // answer as a value.
-TEST_P(integer_input_table, try_get_int_reads_as_get_int_does) {
+TEST_P(integer_input_table, try_get_reads_as_get_int_does) {
   const integer_case& c = GetParam().c;
   input_stream input(GetParam().kind, c.input);
   console::text_file& file = input.file();
@@ -218,15 +218,13 @@ TEST(integer_input, a_rejected_literal_raises_data_error_tagged_with_its_source_
   }
 }
 
-// What a literal took before the failure stays consumed and counted. (The
-// blanks before a literal that a failure ends stay uncounted: see
-// input_reader::skip_blanks.)
+// What a read took before the failure stays consumed and counted: the
+// blanks and line ends before the literal as well as the literal's own
+// characters.
 TEST(integer_input, passes_a_read_error_through_as_device_error) {
-  const std::pair<std::string_view, counters> cases[] = {{""sv, {1, 1, 1}},
-                                                         {"  \n"sv, {1, 1, 1}},
-                                                         {"12"sv, {1, 1, 3}},
-                                                         {"16#F"sv, {1, 1, 5}},
-                                                         {"-"sv, {1, 1, 2}}};
+  const std::pair<std::string_view, counters> cases[] = {{""sv, {1, 1, 1}},     {"  \n"sv, {1, 2, 1}},
+                                                         {" \t"sv, {1, 1, 3}},  {"12"sv, {1, 1, 3}},
+                                                         {"16#F"sv, {1, 1, 5}}, {"-"sv, {1, 1, 2}}};
   for (const auto& [before_failure, after] : cases) {
     input_stream input(source::failing_read, before_failure);
     EXPECT_EQ(read_integer(input.file()), (integer_read{integer_outcome::device_error, 0}))

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -32,12 +31,8 @@ std::string name_of(refusal how) {
   switch (how) {
     case refusal::nothing_taken:
       return "nothing_taken";
-    case refusal::failed:
-      return "failed";
     case refusal::short_count:
       return "short_count";
-    case refusal::interrupted:
-      return "interrupted";
   }
   return "unknown";
 }
@@ -68,30 +63,25 @@ const std::string longer_line = letters(fixed::put_line_block + leading_part);
 constexpr std::string_view output_tag = "text_output.cpp:";
 constexpr std::string_view file_tag = "text_file.cpp:";
 
-// Everything else in this file trusts that the recorder sees each write(2)
-// on its descriptor and answers it as told.
-TEST(recording_stream, takes_the_write_calls_on_its_descriptor) {
+// Everything else in this file trusts that the recorder, made unbuffered,
+// sees each write request as one call and answers it as told.
+TEST(recording_stream, takes_each_request_as_one_call) {
   recording_stream recorder;
-  const int descriptor = fileno(recorder.stream());
-  EXPECT_EQ(::write(descriptor, "abcd", 4), 4);
+  ASSERT_EQ(std::setvbuf(recorder.stream(), nullptr, _IONBF, 0), 0);
+  const std::string block = letters(600);
+  EXPECT_EQ(std::fwrite("abcd", 1, 4, recorder.stream()), 4U);
+  EXPECT_EQ(std::fputc('\n', recorder.stream()), '\n');
+  EXPECT_EQ(std::fwrite(block.data(), 1, block.size(), recorder.stream()), block.size());
   recorder.refuse(1, refusal::short_count);
-  EXPECT_EQ(::write(descriptor, "efg", 3), 2);
+  EXPECT_EQ(std::fwrite("efg", 1, 3, recorder.stream()), 1U);
   recorder.refuse(1, refusal::nothing_taken);
-  EXPECT_EQ(::write(descriptor, "x", 1), 0);
-  recorder.refuse(1, refusal::failed);
-  errno = 0;
-  EXPECT_EQ(::write(descriptor, "y", 1), -1);
-  EXPECT_EQ(errno, ENOSPC);
-  recorder.refuse(1, refusal::interrupted);
-  EXPECT_EQ(::write(descriptor, "z", 1), -1);
-  EXPECT_EQ(errno, EINTR);
-  EXPECT_EQ(recorder.requests(), (requests{"abcd", "efg", "x", "y", "z"}));
-  EXPECT_EQ(recorder.accepted(), "abcdef");
+  EXPECT_EQ(std::fputc('x', recorder.stream()), EOF);
+  EXPECT_EQ(recorder.requests(), (requests{"abcd", "\n", block, "efg", "x"}));
+  EXPECT_EQ(recorder.accepted(), "abcd\n" + block + "e");
 }
 
-// The layer writes through the descriptor, but the C stream is what the
-// report of an error that ends the run writes to: each character put on it
-// must be out at once.
+// Every request goes to the system before the operation returns: each
+// character put on the stream is out at once.
 TEST(make_unbuffered, a_character_put_on_the_stream_is_out_at_once) {
   for (const bool unbuffered : {false, true}) {
     std::array<int, 2> pipe_ends{};
@@ -432,54 +422,8 @@ TEST_P(refused_write, raises_device_error_and_keeps_the_column) {
 
 INSTANTIATE_TEST_SUITE_P(operations, refused_write,
                          testing::Combine(testing::ValuesIn(refused_cases),
-                                          testing::Values(refusal::nothing_taken, refusal::failed)),
+                                          testing::Values(refusal::nothing_taken, refusal::short_count)),
                          case_and_refusal);
-
-// A request the system takes only part of, or that a signal interrupts, is
-// made again for what is left: the operation succeeds with the same bytes
-// out, in one request more.
-class continued_write : public testing::TestWithParam<std::tuple<refused_case, refusal>> {};
-
-TEST_P(continued_write, writes_the_rest_and_counts_as_undisturbed) {
-  const refused_case& c = std::get<0>(GetParam());
-  const refusal how = std::get<1>(GetParam());
-  recording_output undisturbed;
-  console::put(undisturbed.file(), "abc");
-  c.run(undisturbed.file());
-
-  recording_output out;
-  console::put(out.file(), "abc");
-  out.recorder().refuse(c.refused, how);
-  c.run(out.file());
-  const requests& made = out.recorder().requests();
-  ASSERT_GT(made.size(), c.refused);
-  const std::string& disturbed = made[c.refused];
-  // Half of a single byte, rounded up, is all of it: nothing is left to write.
-  const std::size_t taken = how == refusal::short_count ? (disturbed.size() + 1) / 2 : 0;
-  const std::size_t continuations = taken < disturbed.size() ? 1 : 0;
-  ASSERT_EQ(made.size(), undisturbed.recorder().requests().size() + continuations);
-  if (continuations != 0) {
-    EXPECT_EQ(made[c.refused + 1], disturbed.substr(taken));
-  }
-  EXPECT_EQ(out.recorder().accepted(), undisturbed.recorder().accepted());
-  EXPECT_EQ(out.file().line, undisturbed.file().line);
-  EXPECT_EQ(out.file().col, undisturbed.file().col);
-}
-
-INSTANTIATE_TEST_SUITE_P(operations, continued_write,
-                         testing::Combine(testing::ValuesIn(refused_cases),
-                                          testing::Values(refusal::short_count, refusal::interrupted)),
-                         case_and_refusal);
-
-// A call that takes nothing is a refusal, even with errno still saying that
-// the call before it was interrupted.
-TEST(write_buf, nothing_taken_after_an_interruption_is_refused) {
-  recording_output out;
-  out.recorder().refuse(1, refusal::interrupted);
-  out.recorder().refuse(2, refusal::nothing_taken);
-  EXPECT_TRUE(raised<console::DEVICE_ERROR>([&] { console::write_buf(out.file(), "defg", 4); }));
-  EXPECT_EQ(out.recorder().requests(), (requests{"defg", "defg"}));
-}
 
 TEST(write_buf, empty_block_makes_no_request) {
   recording_output out;

@@ -1,6 +1,9 @@
 """Where a CR meets the end of input or the end of the run, on Linux, where
 the console layer itself reads CR LF as one line end.
 
+- An answer that a CR ends is taken at once: the program does not wait for
+  the character after the CR.
+
 - The end of input, once a read has returned it, stays the end of input: the
   program never asks standard input again after it.
 - When the run ends, a regular file shared with the next process is left at
@@ -14,6 +17,8 @@ import tempfile
 import unittest
 
 import harness
+from harness import lines
+from texts import BANNER, COUNT_Q, ELEMENTS_Q, NOT_FOUND, SEARCH_Q, ended
 
 # What the C library returns at the end of input on a regular file.
 ZERO_READ = re.compile(r"^read\(0, \"\", \d+\)\s+= 0$", re.MULTILINE)
@@ -25,6 +30,16 @@ def shared_file_run(stdin_bytes):
     Returns the exit status and that rest."""
     result = harness.run(stdin_bytes, "file")
     return result.status, result.unread
+
+
+@unittest.skipUnless(harness.TARGET == "linux", "the C run time translates CR LF itself on Windows")
+class AnswerEndedByCrTest(unittest.TestCase):
+    def test_is_taken_without_waiting_for_the_next_character(self):
+        # Standard input stays open, and nothing follows the CR.
+        session = harness.Session(self)
+        session.send(b"0\n5\r")
+        session.expect(lines(BANNER + COUNT_Q + ELEMENTS_Q + SEARCH_Q + ended(NOT_FOUND)))
+        self.assertEqual(session.wait(), 0)
 
 
 @unittest.skipUnless(harness.TARGET == "linux", "the C run time translates CR LF itself on Windows")

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdio>
 
-#include "console/input_reader.h"
 #include "console/text_file.h"
 
 // A program of its own: start-up changes what every later test would see
@@ -41,7 +40,7 @@ TEST(set_up_standard_files, records_counters_and_list_order) {
     EXPECT_EQ(file.col, 1U);
     EXPECT_EQ(file.line_length, 0U);
     EXPECT_EQ(file.page_length, 0U);
-    EXPECT_TRUE(console::input_reader(file).holds_nothing());
+    EXPECT_FALSE(file.reader.holds_a_character());
     listed = console::next_open_file(file);
   }
   EXPECT_EQ(console::current_input, &console::standard_input);

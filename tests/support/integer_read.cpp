@@ -22,7 +22,7 @@ integer_read read_integer(console::text_file& file) {
 
 integer_read try_read_integer(console::text_file& file) {
   try {
-    const std::optional<std::int32_t> value = console::try_get_int(file);
+    const std::optional<std::int32_t> value = console::try_get(file);
     return value ? integer_read{integer_outcome::value, *value}
                  : integer_read{integer_outcome::data_error, 0};
   } catch (const console::END_ERROR&) {

@@ -23,7 +23,7 @@ struct integer_read {
 // caught; any other error goes on to the caller.
 [[nodiscard]] integer_read read_integer(console::text_file& file);
 
-// The same through console::try_get_int, a rejected answer as data_error.
+// The same through console::try_get, a rejected answer as data_error.
 [[nodiscard]] integer_read try_read_integer(console::text_file& file);
 
 // What a row of the table says the read gives.

@@ -1,14 +1,11 @@
 #pragma once
 
-// A C stream for tests of the output layer: it keeps every write request its
-// descriptor receives, so a test sees not only which bytes came out but in how
-// many requests, and it can answer a chosen request the way a full disk, a
-// signal or a slow device would.
-//
-// The layer writes with write(2) on the stream's descriptor. Every program
-// that links test_support is linked with write wrapped (--wrap=write), so the
-// calls on a recorder's descriptor reach the recorder; all other calls go to
-// the system.
+// A C stream for tests of the output layer: it keeps every write request it
+// receives, so a test sees not only which bytes came out but in how many
+// requests, and it can refuse a chosen request the way a full disk or a
+// closed pipe would. It is a stream of the C library's own making
+// (fopencookie), which hands each request of an unbuffered stream to the
+// recorder as one call.
 
 #include <sys/types.h>
 
@@ -23,17 +20,17 @@
 
 namespace test_support {
 
+// How a refused request is answered. (An answer of -1 the C library counts
+// wrongly for such a stream, so a failure is one of these.)
 enum class refusal {
-  nothing_taken,  // the request takes no byte and reports no error
-  failed,         // the request fails, as on a full disk (ENOSPC)
-  short_count,    // the request takes its first half, rounded up
-  interrupted,    // a signal interrupts the request before it takes anything (EINTR)
+  nothing_taken,  // the request takes no byte
+  short_count,    // the request takes its first half, rounded down
 };
 
 class recording_stream {
  public:
   // The stream keeps the C library's default buffering until someone makes
-  // it unbuffered; its descriptor is the null device's.
+  // it unbuffered.
   recording_stream();
   ~recording_stream();
   recording_stream(const recording_stream&) = delete;
@@ -52,9 +49,8 @@ class recording_stream {
   void refuse(std::size_t nth, refusal how);
   void accept_all() noexcept { refusals_.clear(); }
 
-  // write(2) on this stream's descriptor: a count of bytes taken, or -1 with
-  // errno set.
-  ssize_t receive(const char* bytes, std::size_t size) noexcept;
+  // One request: the count of bytes taken.
+  ssize_t receive(const char* bytes, std::size_t size);
 
  private:
   std::FILE* stream_ = nullptr;
