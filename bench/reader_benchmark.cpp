@@ -4,7 +4,7 @@
 //   plain: 10,000,000 random 32-bit integers in decimal, one per line;
 //   mix:   1,000,000 lines of the full syntax (signs, underscores, based
 //          literals, exponents), a tenth of them lines that the case table
-//          says a read rejects, each thrown away with get_line as the
+//          says a read rejects, each thrown away with skip_line as the
 //          dialogue does;
 //   rejected: 1,000,000 lines "abc", every answer rejected, both as the
 //             dialogue meets it (try_get, no exception) and through the
@@ -36,6 +36,7 @@
 #include "driver/rejected_answer.h"
 #include "tests/support/byte_stream.h"
 #include "tests/support/console_file.h"
+#include "tests/support/current_file.h"
 #include "tests/support/integer_cases.h"
 
 namespace {
@@ -128,7 +129,7 @@ std::vector<std::string_view> lines_rejected_at_once() {
 }
 
 // Each answer the dialogue could meet; the bad ones fail on their first read
-// and leave the rest of their line for get_line.
+// and leave the rest of their line for skip_line.
 const workload& mix_file() {
   static const workload file = [] {
     const std::vector<std::string_view> bad = lines_rejected_at_once();
@@ -340,9 +341,9 @@ struct answers {
 };
 
 // The rest of a rejected answer's line thrown away, as the dialogue does.
-std::int32_t discard_line(console::text_file& file) {
-  std::array<char, driver::discard_limit> item;
-  return console::get_line(file, item);
+std::size_t discard_line(console::text_file& file) {
+  const test_support::current_file_is redirected(console::current_input, file);
+  return console::skip_line(driver::discard_limit);
 }
 
 // What the dialogue does with each answer of the file: read it, or throw its

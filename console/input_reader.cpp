@@ -12,8 +12,11 @@ void input_reader::check_not_failed(std::FILE* stream) {
   }
 }
 
-int input_reader::after_cr(std::FILE* stream) {
-  const int follower = read(stream);
+int input_reader::settle_cr(std::FILE* stream) {
+  if constexpr (!translates_here) {
+    return '\r';
+  }
+  const int follower = read_on(stream);
   if (follower == '\n') {
     crlf_ = true;
     return '\n';

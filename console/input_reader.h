@@ -31,30 +31,60 @@ namespace console {
 
 class input_reader {
  public:
-  // The next character (0..255) or EOF, CR LF read as one LF. Raises
-  // DEVICE_ERROR for a failed read or a refused push-back.
+  // The next character (0..255) or EOF, CR LF read as one LF: the character
+  // taken back, if any, or the stream's next. Raises DEVICE_ERROR for a
+  // failed read or a refused push-back.
   [[nodiscard]] int getc(std::FILE* stream) {
-    const int ch = getc_in_line(stream);
-    if (translates_here && ch == '\r') [[unlikely]] {
-      return after_cr(stream);
+    if (held_ == nothing) {
+      crlf_ = false;  // an LF held keeps what it stood for
     }
-    return ch;
+    const int ch = getc_in_line(stream);
+    return ch == '\r' ? settle_cr(stream) : ch;
   }
 
-  // The next character (0..255) or EOF, a CR returned as CR. Raises
-  // DEVICE_ERROR for a failed read.
+  // The same, but a CR from the stream comes back as CR without a look past
+  // it; settle_cr then answers the CR LF question. Raises DEVICE_ERROR for a
+  // failed read.
   [[nodiscard]] int getc_in_line(std::FILE* stream) {
     if (held_ != nothing) [[unlikely]] {
       const int ch = held_;
       held_ = nothing;
       return ch;
     }
-    crlf_ = false;
-    return read(stream);
+    return read_on(stream);
   }
 
-  // Takes back the character just read; EOF is taken back as nothing.
+  // The stream's next character, a CR as CR, when nothing was taken back
+  // since the last read: the loops over the blanks, a line or a number read
+  // on so, without getc_in_line's test for a character taken back (50 MB of
+  // mixed blanks, then a session: 32 against 50 ms).
+  [[nodiscard]] static int read_on(std::FILE* stream) {
+#ifdef _WIN32
+    const int ch = _fgetc_nolock(stream);
+#else
+    const int ch = getc_unlocked(stream);  // single-threaded: no lock
+#endif
+    if (ch == EOF) [[unlikely]] {
+      check_not_failed(stream);
+    }
+    return ch;
+  }
+
+  // After a read that returned a CR: LF when an LF follows, which is read
+  // with it; otherwise the CR, with the character after it pushed back into
+  // the stream. Where the C library translates, the CR.
+  [[nodiscard]] int settle_cr(std::FILE* stream);
+
+  // Takes back the character getc just returned; EOF is taken back as
+  // nothing.
   void ungetc(int ch) noexcept;
+
+  // Takes back the character getc_in_line or read_on just returned, a CR
+  // settle_cr answered included.
+  void unread(int ch) noexcept {
+    crlf_ = false;
+    ungetc(ch);
+  }
 
   // At the end of the run: moves a regular file back over the bytes of the
   // character held. Should the stream refuse, the next reader of the file
@@ -72,27 +102,10 @@ class input_reader {
   static constexpr bool translates_here = true;
 #endif
 
-  // One byte from the stream. The program is single-threaded, so the read
-  // takes no lock.
-  [[nodiscard]] static int read(std::FILE* stream) {
-#ifdef _WIN32
-    const int ch = _fgetc_nolock(stream);
-#else
-    const int ch = getc_unlocked(stream);
-#endif
-    if (ch == EOF) [[unlikely]] {
-      check_not_failed(stream);
-    }
-    return ch;
-  }
-
   static void check_not_failed(std::FILE* stream);
 
-  // The rest of getc after a CR: CR LF as LF, or the CR.
-  [[nodiscard]] int after_cr(std::FILE* stream);
-
   int held_ = nothing;
-  // Whether the LF last returned, or the one held, stood for CR LF.
+  // Whether the LF that getc last returned, or the one held, stood for CR LF.
   bool crlf_ = false;
 };
 

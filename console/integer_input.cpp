@@ -127,11 +127,11 @@ class literal_input {
   void take() {
     ++taken_;
     ++file_.col;
-    next_ = file_.reader.getc_in_line(file_.stream);
+    next_ = input_reader::read_on(file_.stream);
   }
 
   // Leaves the character in hand unread.
-  void leave_next() noexcept { file_.reader.ungetc(next_); }
+  void leave_next() noexcept { file_.reader.unread(next_); }
 
  private:
   text_file& file_;

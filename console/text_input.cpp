@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <cstdio>
 
 #include "console/io_errors.h"
 
@@ -11,9 +12,14 @@ namespace {
 
 [[noreturn]] void raise_end_of_input() { throw END_ERROR(errors::location_tag::here()); }
 
-// Space or horizontal tab. One test of both, not two branches: on a mix of
-// the two, a branch per character is mispredicted about every other byte.
-constexpr bool is_blank(int ch) noexcept { return (ch == ' ') | (ch == '\t'); }
+// Whether `ch` (a character or EOF) is one of `set`, a set of characters
+// below 64 as bits.
+constexpr bool is_in(std::uint64_t set, int ch) noexcept {
+  const auto code = static_cast<unsigned>(ch);
+  return code < 64 && ((set >> code) & 1U) != 0;
+}
+
+constexpr std::uint64_t bit(char ch) noexcept { return std::uint64_t{1} << static_cast<unsigned char>(ch); }
 
 // FF ends a page only on a regular file; elsewhere it is an ordinary
 // character.
@@ -34,20 +40,103 @@ void count_page_end(text_file& file) noexcept {
 // read but not counted.
 template <bool Blanks>
 int skip_terminators(text_file& file) {
-  for (;;) {
-    const int ch = file.reader.getc(file.stream);
-    if (Blanks && is_blank(ch)) {
-      ++file.col;
-    } else if (ch == '\n') {
-      count_line_end(file);
+  // Blanks, tabs and line feeds are told by one bit test: on a mix of blanks
+  // and tabs, a branch for each would be mispredicted about every other byte.
+  constexpr std::uint64_t passed = bit('\n') | (Blanks ? bit(' ') | bit('\t') : 0);
+  input_reader& reader = file.reader;
+  std::FILE* const stream = file.stream;
+  // The line and column are counted in locals, which stay in registers, and
+  // written back however the loop ends: two instructions fewer a blank (13.1
+  // against 15.1 a byte of mixed blanks), though no faster by the clock.
+  struct counters {
+    text_file& file;
+    std::uint32_t line;
+    std::uint32_t col;
+    explicit counters(text_file& counted) noexcept : file(counted), line(counted.line), col(counted.col) {}
+    counters(const counters&) = delete;
+    counters& operator=(const counters&) = delete;
+    ~counters() {
+      file.line = line;
+      file.col = col;
+    }
+  } counted{file};
+  for (int ch = reader.getc_in_line(stream);; ch = input_reader::read_on(stream)) {
+    while (is_in(passed, ch)) {
+      if (ch == '\n') {
+        ++counted.line;
+        counted.col = 1;
+      } else {
+        ++counted.col;
+      }
+      ch = input_reader::read_on(stream);
+    }
+    if (ch == '\r' && reader.settle_cr(stream) == '\n') {
+      ++counted.line;
+      counted.col = 1;
     } else if (ch == EOF) {
       raise_end_of_input();
     } else if (is_page_end(file, ch)) {
-      count_page_end(file);
+      ++file.page;
+      counted.line = 1;
     } else {
       return ch;
     }
   }
+}
+
+// The rest of the current line, at most `limit` characters of it, each handed
+// to `keep` (a callable of int), then its line end, as get_line says; returns
+// how many characters were handed on. `limit` is not 0.
+template <class Keep>
+std::size_t pass_line(text_file& file, std::size_t limit, Keep keep) {
+  input_reader& reader = file.reader;
+  std::FILE* const stream = file.stream;
+  int ch = reader.getc(stream);
+  if (ch == EOF) {
+    raise_end_of_input();
+  }
+  std::size_t left = limit;
+  // Whether `ch` was handed on with room left for another.
+  const auto handed_on = [&](int handed) {
+    keep(handed);
+    --left;
+    return left != 0;
+  };
+  for (;;) {
+    // Most of a line lies above CR, and one comparison passes it (a 20 MiB
+    // line, then a session: 11 against 16 ms).
+    while (ch > '\r') {
+      if (!handed_on(ch)) {
+        file.col += static_cast<std::uint32_t>(limit);
+        return limit;
+      }
+      ch = input_reader::read_on(stream);
+    }
+    if (ch == '\r') {
+      ch = reader.settle_cr(stream);
+    }
+    if (ch == '\n' || ch == EOF) {
+      break;
+    }
+    if (!handed_on(ch)) {
+      // The limit is reached: the rest of the line, LF included, stays unread.
+      file.col += static_cast<std::uint32_t>(limit);
+      return limit;
+    }
+    ch = input_reader::read_on(stream);
+  }
+  count_line_end(file);
+  // Only a regular file can be read past the line end without waiting for
+  // the user: there, a page end right after the line is taken with it.
+  if (file.is_regular_file) {
+    const int next = input_reader::read_on(stream);
+    if (next == '\f') {
+      count_page_end(file);
+    } else {
+      reader.unread(next);
+    }
+  }
+  return limit - left;
 }
 
 }  // namespace
@@ -71,35 +160,22 @@ std::int32_t get_line(text_file& file, std::span<char> item) {
   if (item.empty()) {
     return 0;
   }
-  int ch = file.reader.getc(file.stream);
-  if (ch == EOF) {
-    raise_end_of_input();
-  }
-  std::size_t last = 0;
-  while (ch != '\n' && ch != EOF) {
-    item[last] = static_cast<char>(ch);
-    ++last;
-    if (last == item.size()) {
-      // The item is full: the rest of the line, LF included, stays unread.
-      file.col += static_cast<std::uint32_t>(last);
-      return static_cast<std::int32_t>(last);
-    }
-    ch = file.reader.getc(file.stream);
-  }
-  count_line_end(file);
-  // Only a regular file can be read past the line end without waiting for
-  // the user: there, a page end right after the line is taken with it.
-  if (file.is_regular_file) {
-    const int next = file.reader.getc_in_line(file.stream);
-    if (next == '\f') {
-      count_page_end(file);
-    } else {
-      file.reader.ungetc(next);
-    }
-  }
-  return static_cast<std::int32_t>(last);
+  char* stored = item.data();
+  return static_cast<std::int32_t>(pass_line(file, item.size(), [&stored](int ch) {
+    *stored = static_cast<char>(ch);
+    ++stored;
+  }));
 }
 
 std::int32_t get_line(std::span<char> item) { return get_line(*current_input, item); }
+
+std::size_t skip_line(std::size_t limit) {
+  text_file& file = *current_input;
+  check_readable(file);
+  if (limit == 0) {
+    return 0;
+  }
+  return pass_line(file, limit, [](int) {});
+}
 
 }  // namespace console

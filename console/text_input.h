@@ -8,6 +8,7 @@
 // here as one LF; any other CR is an ordinary character. End of input is EOF
 // (-1), never a character: a byte 255 reads as 255.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -49,5 +50,11 @@ void ungetc(int ch, text_file& file);
 // current_input.
 [[nodiscard]] std::int32_t get_line(text_file& file, std::span<char> item);
 [[nodiscard]] std::int32_t get_line(std::span<char> item);
+
+// Throws away from current_input what get_line would read into a buffer of
+// `limit` characters, storing nothing, and returns how many characters that
+// was: a rejected answer's line is discarded so. A `limit` of 0 reads
+// nothing.
+[[nodiscard]] std::size_t skip_line(std::size_t limit);
 
 }  // namespace console

@@ -1,7 +1,5 @@
 #include "driver/rejected_answer.h"
 
-#include <array>
-
 #include "console/text_input.h"
 #include "console/text_output.h"
 #include "driver/dialogue_texts.h"
@@ -9,8 +7,7 @@
 namespace driver {
 
 void handle_rejected_answer() {
-  std::array<char, discard_limit> item;  // scratch: what it receives is thrown away
-  static_cast<void>(console::get_line(item));
+  static_cast<void>(console::skip_line(discard_limit));
   console::put(texts::data_error);
   console::new_line(1);
 }

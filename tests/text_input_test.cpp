@@ -433,6 +433,72 @@ TEST(text_input_get_line, without_a_file_reads_current_input) {
   EXPECT_EQ(rest(input.file()), "cd\n");
 }
 
+// ---------------------------------------------------------------- skip_line
+
+// skip_line throws away exactly what get_line reads into a buffer of the same
+// size: the same count, counters, unread rest and errors, call after call.
+// get_line, tested above, is the reference.
+struct line_pass {
+  std::size_t count = 0;
+  std::string error;  // the kind raised, or empty
+  counters after;
+  friend bool operator==(const line_pass&, const line_pass&) = default;
+  friend void PrintTo(const line_pass& pass, std::ostream* out) {
+    *out << pass.count << " " << (pass.error.empty() ? "-" : pass.error) << " " << describe(pass.after);
+  }
+};
+
+template <class Pass>
+std::vector<line_pass> passes(source kind, std::string_view bytes, Pass pass) {
+  input_stream input(kind, bytes);
+  std::vector<line_pass> made;
+  for (int call = 0; call < 3; ++call) {
+    line_pass one;
+    try {
+      one.count = pass(input.file());
+    } catch (const console::END_ERROR&) {
+      one.error = "END_ERROR";
+    } catch (const console::DEVICE_ERROR&) {
+      one.error = "DEVICE_ERROR";
+    }
+    one.after = counters_of(input.file());
+    made.push_back(one);
+  }
+  if (kind != source::failing_read) {
+    made.push_back({rest(input.file()).size(), "rest", counters_of(input.file())});
+  }
+  return made;
+}
+
+TEST(text_input_skip_line, passes_over_what_get_line_reads) {
+  constexpr std::string_view inputs[] = {"",         "\n",           "ab\n",   "abc\ncd",    "abcd\n",
+                                         "abcde\nz", "ab\r\ncd\r\n", "a\rb\r", "ab\n\fcd\n", "a\fb\n",
+                                         "ab\n\f",   "ab\r\n\fc",    "\n\n\n", "ab\xff\n",   "\fx\n"};
+  for (const std::size_t limit : {1U, 3U, 4U, 5U}) {
+    for (const std::string_view bytes : inputs) {
+      for (const source kind : {source::pipe, source::regular_file, source::failing_read}) {
+        std::vector<char> item(limit);
+        const auto stored = passes(kind, bytes, [&item](console::text_file& file) {
+          return static_cast<std::size_t>(console::get_line(file, item));
+        });
+        const auto skipped = passes(kind, bytes, [limit](console::text_file& file) {
+          const test_support::current_file_is redirected(console::current_input, file);
+          return console::skip_line(limit);
+        });
+        EXPECT_EQ(skipped, stored) << "limit " << limit << " on a " << name(kind) << ": \""
+                                   << test_support::escaped(bytes) << "\"";
+      }
+    }
+  }
+}
+
+TEST(text_input_skip_line, a_limit_of_0_reads_nothing_even_at_end_of_input) {
+  input_stream input(source::pipe, "");
+  const test_support::current_file_is redirected(console::current_input, input.file());
+  EXPECT_EQ(console::skip_line(0), 0U);
+  EXPECT_EQ(counters_of(input.file()), (counters{1, 1, 1}));
+}
+
 // ---------------------------------------------------------------- file checks
 
 TEST(text_input_file_checks, a_file_that_is_not_open_raises_status_error) {
@@ -441,6 +507,9 @@ TEST(text_input_file_checks, a_file_that_is_not_open_raises_status_error) {
   EXPECT_THROW(static_cast<void>(console::get(closed)), console::STATUS_ERROR);
   EXPECT_THROW(static_cast<void>(console::get_line(closed, item)), console::STATUS_ERROR);
   EXPECT_THROW(static_cast<void>(console::get_line(closed, std::span<char>{})), console::STATUS_ERROR);
+  const test_support::current_file_is redirected(console::current_input, closed);
+  EXPECT_THROW(static_cast<void>(console::skip_line(4)), console::STATUS_ERROR);
+  EXPECT_THROW(static_cast<void>(console::skip_line(0)), console::STATUS_ERROR);
 }
 
 TEST(text_input_file_checks, only_in_and_inout_files_are_readable) {
@@ -451,6 +520,9 @@ TEST(text_input_file_checks, only_in_and_inout_files_are_readable) {
     EXPECT_THROW(static_cast<void>(console::get(input.file())), console::MODE_ERROR);
     EXPECT_THROW(static_cast<void>(console::get_line(input.file(), item)), console::MODE_ERROR);
     EXPECT_THROW(static_cast<void>(console::get_line(input.file(), std::span<char>{})), console::MODE_ERROR);
+    const test_support::current_file_is redirected(console::current_input, input.file());
+    EXPECT_THROW(static_cast<void>(console::skip_line(4)), console::MODE_ERROR);
+    EXPECT_THROW(static_cast<void>(console::skip_line(0)), console::MODE_ERROR);
     input.file().mode = console::file_mode::IN_FILE;
     EXPECT_EQ(rest(input.file()), "ab\n");
   }
