@@ -80,6 +80,15 @@ void on_fault(int signal_number, siginfo_t* info, void* /*context*/) {
 
 }  // namespace
 
+// Blocked rather than ignored, so that no disposition changes; a SIGPIPE left
+// pending goes with the process.
+void let_report_fail_quietly() noexcept {
+  sigset_t broken_pipe{};
+  sigemptyset(&broken_pipe);
+  sigaddset(&broken_pipe, SIGPIPE);
+  sigprocmask(SIG_BLOCK, &broken_pipe, nullptr);
+}
+
 void install_fault_handler() noexcept {
   record_stack_extent();
 
