@@ -80,6 +80,19 @@ def wait_until_asleep(pid, taken=None):
     raise AssertionError(f"process {pid} did not go to sleep within {harness.WAIT_TIMEOUT:g} s")
 
 
+def leaving_fault_signals_alone():
+    """The environment for the program in a sanitizer build, whose run time
+    would otherwise put handlers of its own in the place of the fault
+    signals' inherited dispositions before the program starts; None for any
+    other build."""
+    if not harness.SANITIZED:
+        return None
+    environment = dict(os.environ)
+    options = environment.get("ASAN_OPTIONS", "")
+    environment["ASAN_OPTIONS"] = (options + ":" if options else "") + "handle_segv=0:handle_sigbus=0:handle_sigfpe=0"
+    return environment
+
+
 INTERRUPTS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
 
 # No core file, and the interrupts at their default action whatever this
@@ -123,7 +136,7 @@ class SentSignals(unittest.TestCase):
         for number in FAULT_SIGNALS:
             for send in SENDERS:
                 with self.subTest(signal=number.name, sender=send.__name__):
-                    with harness.Session(self, preexec_fn=set_up(number)) as session:
+                    with harness.Session(self, preexec_fn=set_up(number), env=leaving_fault_signals_alone()) as session:
                         session.expect(start)
                         wait_until_asleep(session.process.pid)
                         send(session.process.pid, number)
