@@ -280,9 +280,9 @@ class RunChecks:
 # in its place): its expect finds the text anywhere and lets what came before
 # it pass; its reads on a pipe wait out the whole timeout when the program has
 # ended but its stream is held open; pexpect.spawn makes the terminal the
-# program's controlling one, which its end hangs up, so that what another
-# process writes there afterwards is lost unseen; and its child starts with
-# SIGPIPE and SIGXFSZ ignored. Keeping these checks took a searcher, a sliced
+# program's controlling one, which the program's end hangs up, so that what
+# another process writes there afterwards is lost unseen; and its child
+# starts with SIGPIPE and SIGXFSZ ignored. Keeping these checks took a searcher, a sliced
 # wait and a status wrapper of our own, no shorter than this engine.
 #
 # How often a wait looks whether the program has ended, and how long after
