@@ -46,7 +46,7 @@ struct fault_signal {
 // The fault a signal reports: STORAGE_ERROR for an access within the stack's
 // extent, CONSTRAINT_ERROR for an arithmetic fault, PROGRAM_ERROR for the
 // rest. Nothing for a signal that was sent rather than raised by the
-// processor, which keeps its default action. Safe in a signal handler.
+// processor, which is no fault. Safe in a signal handler.
 [[nodiscard]] std::optional<fault> classify_fault(const fault_signal& signal,
                                                   const stack_extent& stack) noexcept;
 

@@ -68,17 +68,37 @@ void take_default_action(int signal_number) noexcept {
   sigprocmask(SIG_UNBLOCK, &pending, nullptr);
 }
 
-void on_fault(int signal_number, siginfo_t* info, void* /*context*/) {
-  const std::optional<fault> reported =
-      classify_fault(read_fault_signal(signal_number, *info), recorded_stack);
-  if (!reported) {
-    take_default_action(signal_number);
-    return;
+// Reports a signal that the processor raised, which ends the run; returns
+// for one that was sent.
+void report_if_raised(int signal_number, const siginfo_t& info) noexcept {
+  if (const std::optional<fault> reported =
+          classify_fault(read_fault_signal(signal_number, info), recorded_stack)) {
+    report_fault(*reported, write_to_descriptor);
   }
-  report_fault(*reported, write_to_descriptor);
+}
+
+// A sent signal gets what the disposition the run started with would have
+// given it: the default action, or nothing where the parent had the signal
+// ignored (an ignored signal stays ignored across exec).
+void on_fault(int signal_number, siginfo_t* info, void* /*context*/) {
+  report_if_raised(signal_number, *info);
+  take_default_action(signal_number);
+}
+
+void on_fault_started_ignored(int signal_number, siginfo_t* info, void* /*context*/) {
+  report_if_raised(signal_number, *info);
 }
 
 }  // namespace
+
+// Blocked rather than ignored, so that no disposition changes; a SIGPIPE left
+// pending goes with the process.
+void let_report_fail_quietly() noexcept {
+  sigset_t broken_pipe{};
+  sigemptyset(&broken_pipe);
+  sigaddset(&broken_pipe, SIGPIPE);
+  sigprocmask(SIG_BLOCK, &broken_pipe, nullptr);
+}
 
 void install_fault_handler() noexcept {
   record_stack_extent();
@@ -90,11 +110,15 @@ void install_fault_handler() noexcept {
   // every other fault is still reported from the main stack.
   static_cast<void>(sigaltstack(&stack, nullptr));
 
+  // SA_RESTART: a sent signal that stays ignored must not cut short the read
+  // it arrived in.
   struct sigaction action {};
-  action.sa_sigaction = on_fault;
-  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
   sigemptyset(&action.sa_mask);
   for (const int signal_number : {SIGSEGV, SIGBUS, SIGILL, SIGFPE}) {
+    struct sigaction inherited {};
+    sigaction(signal_number, nullptr, &inherited);
+    action.sa_sigaction = inherited.sa_handler == SIG_IGN ? on_fault_started_ignored : on_fault;
     sigaction(signal_number, &action, nullptr);
   }
 }

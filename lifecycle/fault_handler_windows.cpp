@@ -104,6 +104,9 @@ LONG WINAPI on_unhandled_exception(EXCEPTION_POINTERS* exception) {
 
 }  // namespace
 
+// A write to a pipe whose reader has gone fails here; no signal comes of it.
+void let_report_fail_quietly() noexcept {}
+
 void install_fault_handler() noexcept {
   ULONG kept = stack_kept_for_overflow;
   SetThreadStackGuarantee(&kept);

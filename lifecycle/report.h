@@ -18,6 +18,12 @@ namespace lifecycle {
 // which the report of a fault goes through too).
 void to_stderr(std::string_view text) noexcept;
 
+// Called just before the report is written: a report that standard error
+// refuses must still leave status 1, so a pipe whose reader has gone fails
+// the write instead of ending the run by SIGPIPE. Stays in force until the
+// process exits. Safe in a signal handler.
+void let_report_fail_quietly() noexcept;
+
 // Writes `text` straight to the descriptor under `stream`, bypassing the C
 // stream, as a fault handler must.
 using raw_writer = void (*)(std::FILE* stream, std::string_view text) noexcept;

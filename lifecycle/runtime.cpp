@@ -98,6 +98,7 @@ void last_chance_handler(const errors::error& error) noexcept {
     // A line end that could not be written matters less than the report of
     // the error that ended the run.
   }
+  let_report_fail_quietly();
   write_report(error, to_stderr);
   std::exit(1);
 }
@@ -119,6 +120,7 @@ void report_fault(const errors::error& fault, raw_writer write) noexcept {
       }
     }
   }
+  let_report_fail_quietly();
   write_report(fault, [write](std::string_view text) { write(stderr, text); });
   std::_Exit(1);
 }

@@ -276,6 +276,15 @@ class RunChecks:
         self.assertEqual(result.status, 1)
 
 
+# The sessions have an engine of their own rather than pexpect's (4.8, tried
+# in its place): its expect finds the text anywhere and lets what came before
+# it pass; its reads on a pipe wait out the whole timeout when the program has
+# ended but its stream is held open; pexpect.spawn makes the terminal the
+# program's controlling one, which the program's end hangs up, so that what
+# another process writes there afterwards is lost unseen; and its child
+# starts with SIGPIPE and SIGXFSZ ignored. Keeping these checks took a searcher, a sliced
+# wait and a status wrapper of our own, no shorter than this engine.
+#
 # How often a wait looks whether the program has ended, and how long after
 # its end the rest of what it wrote may take to arrive. That rest is already
 # in the pipe or the terminal then, so the end of the stream follows at once
@@ -385,11 +394,12 @@ class Session:
     """The program running while a test talks to it: the test writes the
     answers to its standard input one at a time and waits for what it writes
     (Stream). On pipes; with `terminal`, its three standard streams are one
-    pseudo-terminal, whose screen is `stdout` (and `stderr` is None). The
+    pseudo-terminal, whose screen is `stdout` (and `stderr` is None).
+    preexec_fn and env go to the child as subprocess takes them. The
     program is killed at the end of the `with` block, or of the test, if it
     still runs then."""
 
-    def __init__(self, test, command=None, preexec_fn=None, terminal=False):
+    def __init__(self, test, command=None, preexec_fn=None, terminal=False, env=None):
         self.module = type(test).__module__
         if self.module in ran_out:
             raise AssertionError(f"not started: a wait of an earlier test in {self.module} ran out, and a program "
@@ -404,7 +414,7 @@ class Session:
             self.master, slave = pty.openpty()
             try:
                 self.process = subprocess.Popen(command, stdin=slave, stdout=slave, stderr=slave,
-                                                start_new_session=True, preexec_fn=preexec_fn)
+                                                start_new_session=True, preexec_fn=preexec_fn, env=env)
             finally:
                 # The screen reaches its end when the program's copies close.
                 os.close(slave)
@@ -412,7 +422,7 @@ class Session:
             self.stdout = Stream(self.master, "the terminal", self)
         else:
             self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                            stderr=subprocess.PIPE, preexec_fn=preexec_fn)
+                                            stderr=subprocess.PIPE, preexec_fn=preexec_fn, env=env)
             test.addCleanup(self.close)
             self.stdout = Stream(self.process.stdout.fileno(), "standard output", self)
             self.stderr = Stream(self.process.stderr.fileno(), "standard error", self)

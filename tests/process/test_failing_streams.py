@@ -3,10 +3,11 @@ a pipe nobody reads, and a write refused at each point of a whole run.
 
 Every such run must end by itself with exit status 1 and, where standard
 error can take it, the one-line report of CONSOLE.DEVICE_ERROR; standard
-output then holds what was written before the failure. A write to a pipe
-whose reader has gone is the exception: the program installs no signal
-handler, so SIGPIPE ends it by the platform's default action, unless the
-parent has it ignored.
+output then holds what was written before the failure. A write to standard
+output on a pipe whose reader has gone is the exception: the program installs
+no signal handler, so SIGPIPE ends it by the platform's default action,
+unless the parent has it ignored. The report is the run's last word, and one
+that such a pipe refuses still leaves status 1.
 """
 
 import os
@@ -87,6 +88,24 @@ class FailingStandardStreams(unittest.TestCase):
                         self.assertRegex(result.stderr, DEVICE_ERROR_REPORT)
                     else:
                         self.assertEqual(result.stderr, b"")
+                finally:
+                    os.close(writing_end)
+
+    def test_a_report_to_a_pipe_without_reader_ends_with_status_1(self):
+        # name, command, what standard output must hold
+        cases = [
+            ("the end of the input", harness.program_command(), BANNER_AND_COUNT_QUESTION),
+            ("a processor fault", harness.probe_command("fault_probe") + ["null-write", "prompt"],
+             texts.SEARCH_Q + "\n"),
+        ]
+        for name, command, expected_stdout in cases:
+            with self.subTest(name):
+                reading_end, writing_end = os.pipe()
+                os.close(reading_end)
+                try:
+                    result = harness.run(b"", command=command, stderr=writing_end)
+                    self.assertEqual(result.status, 1)
+                    self.assertEqual(result.stdout, harness.lines(expected_stdout))
                 finally:
                     os.close(writing_end)
 

@@ -8,6 +8,7 @@ own entry path, fault_probe by really faulting.
 """
 
 import resource
+import signal
 import unittest
 
 import harness
@@ -122,6 +123,25 @@ class FaultReport(unittest.TestCase):
                     self.assertEqual(result.stderr, expected_stderr)
                     self.assertEqual(result.stdout, harness.lines(SEARCH_Q + "\n") if with_prompt else b"")
                     self.assertEqual(result.status, 1)
+
+    @unittest.skipUnless(harness.TARGET == "linux", "signal dispositions are Linux's")
+    def test_faults_when_the_parent_ignores_the_fault_signals(self):
+        # A parent's "ignored" survives exec and then holds for a sent fault
+        # signal (test_sent_signals), but a real fault is still reported.
+        def ignoring():
+            set_up = usual_stack()
+            if set_up:
+                set_up()
+            for number in (signal.SIGSEGV, signal.SIGFPE, signal.SIGBUS, signal.SIGILL):
+                signal.signal(number, signal.SIG_IGN)
+
+        for fault, expected_stderr in self.FAULTS:
+            with self.subTest(fault=fault):
+                result = harness.run(command=harness.probe_command("fault_probe"), args=[fault], preexec_fn=ignoring)
+                if result.status == FAULT_NOT_RAISED_HERE:
+                    self.skipTest(result.stderr.decode(errors="replace").strip())
+                self.assertEqual(result.stderr, expected_stderr)
+                self.assertEqual(result.status, 1)
 
     def test_line_end_goes_out_before_the_fault_report(self):
         result = harness.run(command=harness.probe_command("fault_probe"), args=["recursion", "prompt"],
