@@ -188,6 +188,20 @@ INSTANTIATE_TEST_SUITE_P(cases, line_ends_at_close,
                            return std::string(test.param.name);
                          });
 
+// An LF that stood for CR LF, taken back, stands for both bytes: read again
+// it is one LF, and at the close both go back to the file.
+TEST(line_ends_at_close, a_cr_lf_taken_back_gives_back_both_its_bytes) {
+  input_stream input(source::regular_file, "5\r\nREST");
+  EXPECT_EQ(try_read_integer(input.file()).value, 5);
+  console::text_file& file = input.file();
+  EXPECT_EQ(console::getc(file), '\n');
+  console::ungetc('\n', file);
+  EXPECT_EQ(console::getc(file), '\n');
+  console::ungetc('\n', file);
+  console::close(file);
+  EXPECT_EQ(std::ftell(input.stream()), 1);
+}
+
 // A file read to its end after a CR LF has nothing held to give back.
 TEST(line_ends_at_close, a_line_end_read_to_the_end_is_not_given_back) {
   input_stream input(source::regular_file, "5\r\n");
