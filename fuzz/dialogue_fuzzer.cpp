@@ -18,6 +18,7 @@
 #include "console/io_errors.h"
 #include "console/text_file.h"
 #include "console/text_input.h"
+#include "console/text_output.h"
 #include "driver/dialogue_texts.h"
 #include "driver/get_list.h"
 #include "driver/main_procedure.h"
@@ -247,6 +248,7 @@ void run_dialogue(std::string_view raw, source kind) {
   const test_support::recording_stream output;
   console::open_on_stream(console::standard_input, input.get(), console::file_mode::IN_FILE, false);
   console::open_on_stream(console::standard_output, output.stream(), console::file_mode::OUT_FILE, false);
+  console::make_unbuffered(console::standard_output);
 
   bool ended_normally = false;
   try {
