@@ -12,11 +12,11 @@ namespace {
 
 [[noreturn]] void raise_end_of_input() { throw END_ERROR(errors::location_tag::here()); }
 
-// Whether `ch` (a character or EOF) is one of `set`, a set of characters
-// below 64 as bits.
+// Whether `ch` (a character or EOF) is one of `set`, a set of characters up
+// to the space as bits.
 constexpr bool is_in(std::uint64_t set, int ch) noexcept {
   const auto code = static_cast<unsigned>(ch);
-  return code < 64 && ((set >> code) & 1U) != 0;
+  return code <= ' ' && ((set >> code) & 1U) != 0;
 }
 
 constexpr std::uint64_t bit(char ch) noexcept { return std::uint64_t{1} << static_cast<unsigned char>(ch); }

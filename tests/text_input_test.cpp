@@ -248,6 +248,19 @@ TEST(text_input_get_line, adds_the_buffer_length_to_col_when_the_buffer_fills) {
   EXPECT_EQ(counters_of(file), (counters{1, 2, 1}));
 }
 
+// The same when the character that fills the buffer is one at or below CR
+// that ends no line.
+TEST(text_input_get_line, counts_the_buffer_length_whatever_character_fills_it) {
+  for (const std::string_view line : {"abc\td\n"sv, "abc\rd\n"sv, "abc\fd\n"sv, "abc\0d\n"sv}) {
+    input_stream input(source::pipe, line);
+    std::vector<char> item(4);
+    EXPECT_EQ(console::get_line(input.file(), item), 4) << test_support::escaped(line);
+    EXPECT_EQ(stored(item, 4), line.substr(0, 4)) << test_support::escaped(line);
+    EXPECT_EQ(counters_of(input.file()), (counters{1, 1, 5})) << test_support::escaped(line);
+    EXPECT_EQ(rest(input.file()), "d\n") << test_support::escaped(line);
+  }
+}
+
 TEST(text_input_get_line, consumes_an_empty_rest_of_line_and_stores_nothing) {
   input_stream input(source::pipe, "x\nnext\n");
   console::text_file& file = input.file();
