@@ -21,6 +21,7 @@
 #include "tests/support/error_check.h"
 #include "tests/support/input_stream.h"
 #include "tests/support/integer_read.h"
+#include "tests/support/text.h"
 
 namespace {
 
@@ -188,18 +189,23 @@ INSTANTIATE_TEST_SUITE_P(cases, line_ends_at_close,
                            return std::string(test.param.name);
                          });
 
-// An LF that stood for CR LF, taken back, stands for both bytes: read again
-// it is one LF, and at the close both go back to the file.
-TEST(line_ends_at_close, a_cr_lf_taken_back_gives_back_both_its_bytes) {
-  input_stream input(source::regular_file, "5\r\nREST");
-  EXPECT_EQ(try_read_integer(input.file()).value, 5);
-  console::text_file& file = input.file();
-  EXPECT_EQ(console::getc(file), '\n');
-  console::ungetc('\n', file);
-  EXPECT_EQ(console::getc(file), '\n');
-  console::ungetc('\n', file);
-  console::close(file);
-  EXPECT_EQ(std::ftell(input.stream()), 1);
+// An LF taken back stands for the bytes it was read from: read again it is
+// one LF, and at the close they all go back to the file, two for a CR LF and
+// one for an LF alone.
+TEST(line_ends_at_close, a_line_end_taken_back_gives_back_the_bytes_it_was_read_from) {
+  const std::pair<std::string_view, long> cases[] = {{"5 \r\nREST", 2}, {"5 \nREST", 2}};
+  for (const auto& [bytes, position] : cases) {
+    input_stream input(source::regular_file, bytes);
+    EXPECT_EQ(try_read_integer(input.file()).value, 5);
+    console::text_file& file = input.file();
+    EXPECT_EQ(console::getc(file), ' ');
+    EXPECT_EQ(console::getc(file), '\n');
+    console::ungetc('\n', file);
+    EXPECT_EQ(console::getc(file), '\n');
+    console::ungetc('\n', file);
+    console::close(file);
+    EXPECT_EQ(std::ftell(input.stream()), position) << test_support::escaped(bytes);
+  }
 }
 
 // A file read to its end after a CR LF has nothing held to give back.
