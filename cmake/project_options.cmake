@@ -52,6 +52,26 @@ if(SEARCH_DRIVER_FUZZ)
   target_compile_options(project_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
+# Code that only the tests run (the test files, their support library, the
+# test programs and GoogleTest) is compiled without optimisation or debug
+# information in a build for another CPU, where it is most of the build's
+# processor time: at -O0 the unit test files take half the time they take at
+# -O2. What the tests check there, the libraries and the program, keeps the
+# flags the program ships with; only what the test files inline from the
+# libraries' headers is compiled at -O0 in them. The native and sanitizer
+# builds compile the tests as before.
+# On RISC-V the linker's relaxation, which shortens calls and loads, takes
+# 45 s over the unit tests' -O0 objects (2 s over -O2 ones) and under a
+# second without: a test program is linked without it.
+function(test_code_options target)
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    target_compile_options(${target} PRIVATE -O0 -g0)
+    if(CMAKE_SYSTEM_PROCESSOR MATCHES "^riscv")
+      target_link_options(${target} PRIVATE -Wl,--no-relax)
+    endif()
+  endif()
+endfunction()
+
 # One helper per kind of target keeps the per-folder lists short.
 function(project_library name)
   add_library(${name} STATIC ${ARGN})

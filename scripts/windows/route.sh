@@ -1,7 +1,7 @@
 # Sourced by scripts/test-windows: how this machine can run the Windows
 # program (the routes are described in doc/platforms.md). choose_route prints
 # the route and why: wine32 or vm for the 32-bit program, none for a forced
-# route this machine cannot take, wine64 for the 64-bit stand-in.
+# route this machine cannot take, wine64 for the 64-bit program.
 
 source scripts/windows/fail.sh
 
@@ -27,7 +27,7 @@ runs_i386_programs() {
 choose_route() {
   local arch=$1 requested=$2
   if [[ $arch == x86_64 ]]; then
-    echo "wine64 the 64-bit stand-in"
+    echo "wine64 the 64-bit program, which wine64 runs on any x86_64 kernel"
     return
   fi
   case $requested in

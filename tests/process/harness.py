@@ -104,11 +104,16 @@ def probe_command(probe):
 def without_emulator_line(stderr, number):
     """Standard error of a run that signal `number` ended, less the one line
     that qemu writes of its own when a signal that dumps core kills the
-    program it runs. Natively, and for anything else, it is left whole."""
+    program it runs. Natively, and for anything else, it is left whole.
+    qemu gives the signal the guest kernel's number, which is not always this
+    machine's (SIGBUS is 10 on MIPS, 7 here), and this machine's name for it,
+    so the line is told by the name alone."""
     if not EMULATOR:
         return stderr
-    line = f"qemu: uncaught target signal {int(number)} ({signal.strsignal(number)}) - core dumped\n".encode()
-    return stderr[: -len(line)] if stderr.endswith(line) else stderr
+    name = re.escape(signal.strsignal(number).encode())
+    line = re.compile(rb"(?m)^qemu: uncaught target signal [0-9]+ \(" + name + rb"\) - core dumped\n\Z")
+    found = line.search(stderr)
+    return stderr[: found.start()] if found else stderr
 
 
 def without_leak_check(environment):

@@ -7,6 +7,7 @@ the run on purpose: report_probe by raising an error through the program's
 own entry path, fault_probe by really faulting.
 """
 
+import os
 import resource
 import signal
 import unittest
@@ -101,6 +102,14 @@ class UncaughtErrorReport(unittest.TestCase):
 # fault_probe's status where the CPU does not raise the fault asked for.
 FAULT_NOT_RAISED_HERE = 77
 
+# MIPS code checks a divisor itself: a trap instruction with code 7 follows
+# the divide, and the Linux kernel turns that trap into SIGFPE with
+# FPE_INTDIV. qemu's user mode (Debian 12's 7.2, and 10.0 from its backports)
+# delivers it as SIGTRAP instead, which the fault handler rightly leaves
+# alone, so under qemu the probe's division is seen to trap and no more
+# (doc/platforms.md; the unit tests classify SIGFPE with FPE_INTDIV).
+EMULATED_MIPS = bool(harness.EMULATOR) and os.path.basename(harness.EMULATOR[0]).startswith("qemu-mips")
+
 
 class FaultReport(unittest.TestCase):
     FAULTS = [
@@ -120,6 +129,10 @@ class FaultReport(unittest.TestCase):
                                          preexec_fn=usual_stack())
                     if result.status == FAULT_NOT_RAISED_HERE:
                         self.skipTest(result.stderr.decode(errors="replace").strip())
+                    if fault == "divide-by-zero" and EMULATED_MIPS:
+                        self.assertEqual(result.status, -signal.SIGTRAP)
+                        self.assertEqual(harness.without_emulator_line(result.stderr, signal.SIGTRAP), b"")
+                        self.skipTest("qemu delivers the MIPS divide trap as SIGTRAP, not SIGFPE: the trap alone is checked")
                     self.assertEqual(result.stderr, expected_stderr)
                     self.assertEqual(result.stdout, harness.lines(SEARCH_Q + "\n") if with_prompt else b"")
                     self.assertEqual(result.status, 1)
