@@ -7,8 +7,11 @@ dialogue, the column lists of INTEGER SYNTAX pair an answer with its value,
 the literal displays of EXAMPLES are sessions, and the limits stated in words
 are found by their phrases.
 
-The README's sample session, an indented block that starts with "$ cat
-answers", is read and run as such a session of the page.
+The README's sessions, indented blocks that start with "$ cat answers" or
+"$ search_driver", are read and run as well: the first as a session of the
+page with a file of answers, the second as a terminal's screen, where every
+line that is no text of the program is what the user typed, and the search
+question's line ends with the answer typed after it.
 
 A report is compared to the byte, its place included: a change that moves
 the raising statement fails here until the page shows the place the program
@@ -249,20 +252,7 @@ def file_session(start, rows):
                      ["$ cat answers", "$ search_driver < answers", "$ echo $?"]):
         raise PageError(f"{where}: the commands {names} are not a session this test can run")
     answers = shown_lines[1:commands[1]]
-    shown = shown_lines[commands[1] + 1: commands[2] if len(commands) > 2 else len(shown_lines)]
-    status = 0
-    if len(commands) > 2:
-        rest = shown_lines[commands[2] + 1:]
-        if len(rest) != 1 or not re.fullmatch(r"[0-9]+", rest[0]):
-            raise PageError(f"{where}: '$ echo $?' must be followed by the status alone")
-        status = int(rest[0])
-    report = None
-    if shown and shown[-1].startswith("raised "):
-        match = re.fullmatch(r"raised (\S+) : (\S+)", shown[-1])
-        if len(shown) < 2 or shown[-2] != "" or not match or not PLACE.fullmatch(match[2]):
-            raise PageError(f"{where}: a report is an empty line and 'raised KIND : PLACE'")
-        report = (match[1], match[2])
-        shown = shown[:-2]
+    shown, report, status = report_and_status(shown_lines[commands[1] + 1:], where)
     return Session(where, "".join(answer + "\n" for answer in answers), "file",
                    "".join(line + "\n" for line in shown), report, status)
 
@@ -302,12 +292,55 @@ def example_sessions():
     return result
 
 
+def report_and_status(shown, where):
+    """Splits the end of a screen: the report, an empty line and "raised
+    KIND : PLACE", and "$ echo $?" with the status. Returns what is left of
+    the screen, the report ((kind, place), or None) and the status."""
+    status = 0
+    if "$ echo $?" in shown:
+        at = shown.index("$ echo $?")
+        rest = shown[at + 1:]
+        if len(rest) != 1 or not re.fullmatch(r"[0-9]+", rest[0]):
+            raise PageError(f"{where}: '$ echo $?' must be followed by the status alone")
+        status = int(rest[0])
+        shown = shown[:at]
+    report = None
+    if shown and shown[-1].startswith("raised "):
+        match = re.fullmatch(r"raised (\S+) : (\S+)", shown[-1])
+        if len(shown) < 2 or shown[-2] != "" or not match or not PLACE.fullmatch(match[2]):
+            raise PageError(f"{where}: a report is an empty line and 'raised KIND : PLACE'")
+        report = (match[1], match[2])
+        shown = shown[:-2]
+    return shown, report, status
+
+
+def readme_terminal_session(start, rows):
+    """A README session at a terminal: "$ search_driver", then the screen,
+    each typed answer on a line of its own or after the search question."""
+    where = f"the session at line {start}"
+    shown, report, status = report_and_status([line for _, line in rows[1:]], where)
+    typed, written = [], []
+    for line in shown:
+        if line.startswith(SEARCH_Q) and line != SEARCH_Q:
+            written.append(SEARCH_Q)
+            typed.append(line[len(SEARCH_Q):] + "\n")
+            continue
+        try:
+            if line:
+                dialogue_text_kind(line, where)
+            written.append(line + "\n")
+        except PageError:
+            typed.append(line + "\n")
+    return Session(where, "".join(typed), "pipe", "".join(written), report, status)
+
+
 def readme_sessions():
     """The README's sessions: every block indented by four blanks whose
-    first line is "$ cat answers", with its empty lines but the last."""
+    first line is "$ cat answers" or "$ search_driver", with its empty lines
+    but the last."""
     blocks = []
     for number, line in enumerate(README.read_text(encoding="utf-8").split("\n"), start=1):
-        if line == "    $ cat answers":
+        if line in ("    $ cat answers", "    $ search_driver"):
             blocks.append([])
         elif not blocks or not (line.startswith("    ") or line == ""):
             if blocks and blocks[-1] is not None:
@@ -319,7 +352,10 @@ def readme_sessions():
     for rows in filter(None, blocks):
         while rows[-1][1] == "":
             rows.pop()
-        session = file_session(rows[0][0], rows)
+        if rows[0][1] == "$ cat answers":
+            session = file_session(rows[0][0], rows)
+        else:
+            session = readme_terminal_session(rows[0][0], rows)
         session.name = "README.md: " + session.name
         result.append(session)
     return result
