@@ -120,6 +120,12 @@ class FaultReport(unittest.TestCase):
         ("below-stack", report(b"PROGRAM_ERROR", b"invalid memory access")),
     ]
 
+    def skip_if_emulated_mips_division(self, fault, result):
+        if fault == "divide-by-zero" and EMULATED_MIPS:
+            self.assertEqual(result.status, -signal.SIGTRAP)
+            self.assertEqual(harness.without_emulator_line(result.stderr, signal.SIGTRAP), b"")
+            self.skipTest("qemu delivers the MIPS divide trap as SIGTRAP, not SIGFPE: the trap alone is checked")
+
     def test_faults(self):
         for fault, expected_stderr in self.FAULTS:
             for with_prompt in (False, True):
@@ -129,10 +135,7 @@ class FaultReport(unittest.TestCase):
                                          preexec_fn=usual_stack())
                     if result.status == FAULT_NOT_RAISED_HERE:
                         self.skipTest(result.stderr.decode(errors="replace").strip())
-                    if fault == "divide-by-zero" and EMULATED_MIPS:
-                        self.assertEqual(result.status, -signal.SIGTRAP)
-                        self.assertEqual(harness.without_emulator_line(result.stderr, signal.SIGTRAP), b"")
-                        self.skipTest("qemu delivers the MIPS divide trap as SIGTRAP, not SIGFPE: the trap alone is checked")
+                    self.skip_if_emulated_mips_division(fault, result)
                     self.assertEqual(result.stderr, expected_stderr)
                     self.assertEqual(result.stdout, harness.lines(SEARCH_Q + "\n") if with_prompt else b"")
                     self.assertEqual(result.status, 1)
@@ -153,6 +156,7 @@ class FaultReport(unittest.TestCase):
                 result = harness.run(command=harness.probe_command("fault_probe"), args=[fault], preexec_fn=ignoring)
                 if result.status == FAULT_NOT_RAISED_HERE:
                     self.skipTest(result.stderr.decode(errors="replace").strip())
+                self.skip_if_emulated_mips_division(fault, result)
                 self.assertEqual(result.stderr, expected_stderr)
                 self.assertEqual(result.status, 1)
 
