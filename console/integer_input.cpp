@@ -42,8 +42,8 @@ constexpr auto alphabet_size = static_cast<std::uint32_t>(digits == alphabet::de
                                                               ? decimal_base
                                                               : extended_upper.size());
 
-// A digit's value, 0..15; alphabet_size<alphabet::extended> for any other
-// character.
+// Each character's value as a digit, 0..15; alphabet_size<alphabet::extended>
+// for any other character.
 constexpr std::array<std::uint8_t, 256> make_digit_values() {
   std::array<std::uint8_t, 256> values{};
   values.fill(alphabet_size<alphabet::extended>);
@@ -55,8 +55,8 @@ constexpr std::array<std::uint8_t, 256> make_digit_values() {
 }
 constexpr std::array<std::uint8_t, 256> digit_values = make_digit_values();
 
-// The value of `ch` (a character, or EOF, which reads as 255 and is no digit)
-// as a digit; at least alphabet_size<digits> when it is not one of `digits`.
+// The value of `ch` (a character, or EOF, which reads as 255, no digit) as a
+// digit.
 [[nodiscard]] constexpr std::uint32_t digit_value(int ch) noexcept {
   return digit_values[static_cast<unsigned char>(ch)];
 }
