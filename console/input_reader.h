@@ -8,17 +8,18 @@
 // Line ends. Where the C library hands over CR LF unchanged (Linux), a CR
 // directly followed by LF is read as one LF, and any other CR is an ordinary
 // character, so a file made on either platform gives the same dialogue. The
-// question is settled when getc reads the CR: it then reads the character
-// after it. getc_in_line, for a caller that stops at a CR as at any line end,
-// returns the CR without looking past it, so an answer that a CR ends is
-// finished without waiting for the next byte. Where the C library translates
-// (the Windows C run time's text mode), no CR is looked past here.
+// question is settled when a read returns the CR itself: settle_cr then
+// reads the character after it (getc does so on its own). A loop that stops
+// at a CR as at any line end leaves it unread without that look past it, so
+// an answer that a CR ends is finished without waiting for the next byte.
+// Where the C library translates (the Windows C run time's text mode), no CR
+// is looked past here.
 //
 // What stays true between reads:
 // - The reader holds at most one character taken back, which the C stream
 //   has passed; it is read again before anything from the stream.
 // - The C stream holds at most one pushed-back character: the one after a
-//   lone CR that getc returned, the next in the stream after that CR.
+//   lone CR that settle_cr answered, the next in the stream after that CR.
 // - The end of input is never held nor pushed back: the stream keeps its
 //   end-of-file indicator, and is not asked again.
 // - At the end of the run, a regular file is moved back over the bytes of the
