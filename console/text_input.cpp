@@ -46,8 +46,9 @@ int skip_terminators(text_file& file) {
   input_reader& reader = file.reader;
   std::FILE* const stream = file.stream;
   // The line and column are counted in locals, which stay in registers, and
-  // written back however the loop ends: two instructions fewer a blank (13.1
-  // against 15.1 a byte of mixed blanks), though no faster by the clock.
+  // written back however the loop ends. It is no faster by the clock, but two
+  // instructions fewer a blank (13.1 against 15.1 a byte of mixed blanks)
+  // keep the reader within doc/performance.md's budget of 14.5.
   struct counters {
     text_file& file;
     std::uint32_t line;
@@ -102,13 +103,17 @@ std::size_t pass_line(text_file& file, std::size_t limit, Keep keep) {
     --left;
     return left != 0;
   };
+  // The limit is reached: the rest of the line, LF included, stays unread.
+  const auto filled = [&file, limit] {
+    file.col += static_cast<std::uint32_t>(limit);
+    return limit;
+  };
   for (;;) {
     // Most of a line lies above CR, and one comparison passes it (a 20 MiB
     // line, then a session: 11 against 16 ms).
     while (ch > '\r') {
       if (!handed_on(ch)) {
-        file.col += static_cast<std::uint32_t>(limit);
-        return limit;
+        return filled();
       }
       ch = input_reader::read_on(stream);
     }
@@ -119,9 +124,7 @@ std::size_t pass_line(text_file& file, std::size_t limit, Keep keep) {
       break;
     }
     if (!handed_on(ch)) {
-      // The limit is reached: the rest of the line, LF included, stays unread.
-      file.col += static_cast<std::uint32_t>(limit);
-      return limit;
+      return filled();
     }
     ch = input_reader::read_on(stream);
   }
