@@ -1,113 +1,71 @@
 #pragma once
 
-// The reading side of an input file: every character read from its C stream,
-// the CR LF rule and the character taken back. Internal to console/; each
-// input text_file has one, and the reading operations of the layer go through
-// it.
+// The reading side of an input file: every character the console layer reads
+// comes from its C stream through here. Each input text_file has one.
+//
+// A caller looks at the next character with peek and takes it with take; a
+// character it does not take stays unread, for the next read of the run.
+// take_line_end takes a line end where one is next.
 //
 // Line ends. Where the C library hands over CR LF unchanged (Linux), a CR
-// directly followed by LF is read as one LF, and any other CR is an ordinary
-// character, so a file made on either platform gives the same dialogue. The
-// question is settled when a read returns the CR itself: settle_cr then
-// reads the character after it (getc does so on its own). A loop that stops
-// at a CR as at any line end leaves it unread without that look past it, so
-// an answer that a CR ends is finished without waiting for the next byte.
-// Where the C library translates (the Windows C run time's text mode), no CR
-// is looked past here.
+// directly followed by LF is one line end and any other CR is an ordinary
+// character, so a file made on either platform gives the same dialogue. Only
+// take_line_end looks past a CR, to tell the two apart: peek shows a CR as it
+// is, so a CR that ends an answer is left unread without waiting for the byte
+// after it. Where the C library translates (the Windows C run time's text
+// mode), the CR LF pair arrives as LF and no CR is looked past.
 //
 // What stays true between reads:
-// - The reader holds at most one character taken back, which the C stream
-//   has passed; it is read again before anything from the stream.
-// - The C stream holds at most one pushed-back character: the one after a
-//   lone CR that settle_cr answered, the next in the stream after that CR.
-// - The end of input is never held nor pushed back: the stream keeps its
-//   end-of-file indicator, and is not asked again.
-// - At the end of the run, a regular file is moved back over the bytes of the
-//   character held (give_back), so that the C library's exit processing leaves
-//   the file's offset at the first character the program did not use.
+// - The reader holds at most two characters the stream has passed and nobody
+//   has taken: the one peek showed and, after a CR that take_line_end looked
+//   past, the one after it. They are read before anything from the stream,
+//   whose own push-back is never used.
+// - The end of input, once read, is held: the stream is not asked again.
+// - A read that a signal cuts short is made again; a failed read raises
+//   DEVICE_ERROR.
+// - At the end of the run, give_back moves a regular file back over the bytes
+//   held, so that the C library's exit processing leaves the file's offset at
+//   the first byte the program did not use.
 
+#include <array>
+#include <cassert>
+#include <cstddef>
 #include <cstdio>
 
 namespace console {
 
 class input_reader {
  public:
-  // The next character (0..255) or EOF, CR LF read as one LF: the character
-  // taken back, if any, or the stream's next. Raises DEVICE_ERROR for a
-  // failed read or a refused push-back.
-  [[nodiscard]] int getc(std::FILE* stream) {
-    if (held_ == nothing) {
-      crlf_ = false;  // an LF held keeps what it stood for
+  // The next character (0..255) or EOF, left unread.
+  [[nodiscard]] int peek(std::FILE* stream) {
+    if (count_ == 0) {
+      hold_next(stream);
     }
-    const int ch = getc_in_line(stream);
-    return ch == '\r' ? settle_cr(stream) : ch;
+    return held_[0];
   }
 
-  // The same, but a CR from the stream comes back as CR without a look past
-  // it; settle_cr then answers the CR LF question. Raises DEVICE_ERROR for a
-  // failed read.
-  [[nodiscard]] int getc_in_line(std::FILE* stream) {
-    if (held_ != nothing) [[unlikely]] {
-      const int ch = held_;
-      held_ = nothing;
-      return ch;
-    }
-    return read_on(stream);
+  // Takes the character peek showed; never the end of input.
+  void take() noexcept {
+    assert(count_ != 0 && held_[0] != EOF);
+    held_[0] = held_[1];
+    --count_;
   }
 
-  // The stream's next character, a CR as CR, when nothing was taken back
-  // since the last read: the loops over the blanks, a line or a number read
-  // on so, without getc_in_line's test for a character taken back (50 MB of
-  // mixed blanks, then a session: 32 against 50 ms).
-  [[nodiscard]] static int read_on(std::FILE* stream) {
-#ifdef _WIN32
-    const int ch = _fgetc_nolock(stream);
-#else
-    const int ch = getc_unlocked(stream);  // single-threaded: no lock
-#endif
-    if (ch == EOF) [[unlikely]] {
-      check_not_failed(stream);
-    }
-    return ch;
-  }
+  // Takes the next line end, LF or CR LF, and says so; anything else stays
+  // unread.
+  [[nodiscard]] bool take_line_end(std::FILE* stream);
 
-  // After a read that returned a CR: LF when an LF follows, which is read
-  // with it; otherwise the CR, with the character after it pushed back into
-  // the stream. Where the C library translates, the CR.
-  [[nodiscard]] int settle_cr(std::FILE* stream);
-
-  // Takes back the character getc just returned; EOF is taken back as
-  // nothing.
-  void ungetc(int ch) noexcept;
-
-  // Takes back the character getc_in_line or read_on just returned, a CR
-  // settle_cr answered included.
-  void unread(int ch) noexcept {
-    crlf_ = false;
-    ungetc(ch);
-  }
-
-  // At the end of the run: moves a regular file back over the bytes of the
-  // character held. Should the stream refuse, the next reader of the file
-  // starts after them; the run itself reads nothing more.
+  // At the end of the run: moves a regular file back over the bytes held.
+  // Should the stream refuse, the next reader of the file starts after them;
+  // the run itself reads nothing more.
   void give_back(std::FILE* stream, bool is_regular_file) noexcept;
 
-  // Whether the reader holds a character; none after set-up.
-  [[nodiscard]] bool holds_a_character() const noexcept { return held_ != nothing; }
-
  private:
-  static constexpr int nothing = -2;  // neither a character nor EOF
-#ifdef _WIN32
-  static constexpr bool translates_here = false;
-#else
-  static constexpr bool translates_here = true;
-#endif
+  // Reads the stream's next character (or EOF) into the hold.
+  void hold_next(std::FILE* stream);
 
-  static void check_not_failed(std::FILE* stream);
-
-  int held_ = nothing;
-  // Whether the LF that getc last returned, or the one held, stood for CR LF.
-  bool crlf_ = false;
+  std::array<int, 2> held_{};
+  std::size_t count_ = 0;
 };
 
 }  // namespace console

@@ -1,15 +1,12 @@
 #include "console/integer_input.h"
 
 #include <algorithm>
-#include <array>
-#include <cstddef>
 #include <cstdint>
-#include <limits>
+#include <cstdio>
 #include <optional>
-#include <string_view>
 
 #include "console/io_errors.h"
-#include "console/text_input.h"
+#include "console/text_file.h"
 
 // What a read accepts and consumes is stated in console/integer_input.h. A
 // rejection does not stop the taking: the shape alone decides what is
@@ -17,8 +14,7 @@
 // would. Nothing is copied.
 //
 // A rejected literal is a value, never an exception: a rejected answer is an
-// everyday event, which the dialogue meets through try_get. Only get_int
-// turns the rejection into DATA_ERROR.
+// everyday event, which the dialogue meets through try_get.
 
 namespace console {
 
@@ -33,37 +29,27 @@ constexpr bool is_digit(int ch) noexcept { return ch >= '0' && ch <= '9'; }
 enum class alphabet : std::uint8_t { decimal, extended };
 
 constexpr std::uint32_t decimal_base = 10;
-constexpr std::string_view extended_upper = "0123456789ABCDEF";
-constexpr std::string_view extended_lower = "0123456789abcdef";
-static_assert(extended_upper.size() == extended_lower.size());
+constexpr std::uint32_t min_base = 2;
+constexpr std::uint32_t max_base = 16;
 
-template <alphabet digits>
-constexpr auto alphabet_size = static_cast<std::uint32_t>(digits == alphabet::decimal
-                                                              ? decimal_base
-                                                              : extended_upper.size());
-
-// Each character's value as a digit, 0..15; alphabet_size<alphabet::extended>
-// for any other character.
-constexpr std::array<std::uint8_t, 256> make_digit_values() {
-  std::array<std::uint8_t, 256> values{};
-  values.fill(alphabet_size<alphabet::extended>);
-  for (std::size_t value = 0; value < extended_upper.size(); ++value) {
-    values[static_cast<unsigned char>(extended_upper[value])] = static_cast<std::uint8_t>(value);
-    values[static_cast<unsigned char>(extended_lower[value])] = static_cast<std::uint8_t>(value);
-  }
-  return values;
-}
-constexpr std::array<std::uint8_t, 256> digit_values = make_digit_values();
-
-// The value of `ch` (a character, or EOF, which reads as 255, no digit) as a
-// digit.
+// The value of `ch` (a character or EOF) as a digit, 0..15; max_base for any
+// other character.
 [[nodiscard]] constexpr std::uint32_t digit_value(int ch) noexcept {
-  return digit_values[static_cast<unsigned char>(ch)];
+  if (ch >= '0' && ch <= '9') {
+    return static_cast<std::uint32_t>(ch - '0');
+  }
+  if (ch >= 'A' && ch <= 'F') {
+    return static_cast<std::uint32_t>(ch - 'A' + 10);
+  }
+  if (ch >= 'a' && ch <= 'f') {
+    return static_cast<std::uint32_t>(ch - 'a' + 10);
+  }
+  return max_base;
 }
 
 template <alphabet digits>
 [[nodiscard]] constexpr bool is_digit_of(int ch) noexcept {
-  return digit_value(ch) < alphabet_size<digits>;
+  return digit_value(ch) < (digits == alphabet::decimal ? decimal_base : max_base);
 }
 
 // A magnitude is rejected as soon as any next digit, even 0, would take it
@@ -71,71 +57,34 @@ template <alphabet digits>
 // digits and the exponent are applied, so such a read would be rejected in the
 // end all the same. (The one numeral whose magnitude is not the value's, the
 // base before a based part, is rejected anyway past 16.) So a magnitude never
-// needs more than 32 bits, and the test for each digit is one comparison with
-// a limit looked up per base, not divided out per digit.
+// needs more than 32 bits.
 constexpr std::uint32_t max_value_magnitude = std::uint32_t{1} << 31;
 static_assert(max_value_magnitude - 1 == std::uint32_t{INT32_MAX});
-
-constexpr std::uint32_t min_base = 2;
-constexpr std::uint32_t max_base = 16;
-
-// The largest magnitude that may take a digit of `base`, per base.
-constexpr std::array<std::uint32_t, max_base + 1> make_max_for_a_digit() {
-  std::array<std::uint32_t, max_base + 1> limits{};
-  for (std::uint32_t base = min_base; base <= max_base; ++base) {
-    limits[base] = max_value_magnitude / base;
-  }
-  return limits;
-}
-constexpr std::array<std::uint32_t, max_base + 1> max_for_a_digit = make_max_for_a_digit();
-
-// What the limits promise, which fixes each one: a magnitude at its base's
-// limit may still lead to a value, one past it cannot (so rejecting it at once
-// changes no answer), and one at the limit takes any digit within 32 bits.
-static_assert([] {
-  for (std::size_t index = min_base; index <= max_base; ++index) {
-    const std::uint64_t base = index;
-    const std::uint64_t limit = max_for_a_digit[index];
-    if (limit * base > max_value_magnitude || (limit + 1) * base <= max_value_magnitude ||
-        limit * base + (base - 1) > std::numeric_limits<std::uint32_t>::max()) {
-      return false;
-    }
-  }
-  return true;
-}());
 
 // Exponents past this are all the same to scale: any magnitude but 0 is
 // rejected within 32 steps, and 0 stays 0.
 constexpr std::uint32_t exponent_ceiling = 100;
 
-// The literal being read from a file: the character in hand, read but not
-// yet taken, and how many characters the literal has taken, each counted in
-// `col` as it is taken.
+// The literal being read from current_input: how many characters it has
+// taken, each counted in `col` as it is taken.
 class literal_input {
  public:
-  literal_input(text_file& file, int first) noexcept : file_(file), next_(first) {}
+  explicit literal_input(text_file& file) noexcept : file_(file) {}
 
-  // The character in hand (0..255, or EOF).
-  [[nodiscard]] int next() const noexcept { return next_; }
+  // The character in hand (0..255, or EOF), read but not yet taken.
+  [[nodiscard]] int next() { return file_.reader.peek(file_.stream); }
 
   // Characters taken so far; 64 bits, so that no input makes it wrap.
   [[nodiscard]] std::uint64_t taken() const noexcept { return taken_; }
 
-  // Takes the character in hand and reads the next. Nothing a literal takes
-  // is a CR, so the next is read without looking past a CR: one that ends
-  // the literal is settled by the read after it.
-  void take() {
+  void take() noexcept {
+    file_.reader.take();
     ++taken_;
     ++file_.col;
-    next_ = input_reader::read_on(file_.stream);
   }
-
-  // Leaves the character in hand unread.
-  void leave_next() noexcept { file_.reader.unread(next_); }
 
  private:
   text_file& file_;
-  int next_;
   std::uint64_t taken_ = 0;
 };
 
@@ -215,7 +164,7 @@ class literal {
   std::uint32_t take_numeral(std::uint32_t base) {
     std::uint32_t magnitude = 0;
     bool beyond = false;
-    const std::uint32_t limit = max_for_a_digit[base];
+    const std::uint32_t limit = max_value_magnitude / base;
     take_digits<digits>([&](std::uint32_t digit) {
       // Past the limit the magnitude only wraps round: the read is rejected.
       if (digit >= base || magnitude > limit) [[unlikely]] {
@@ -265,7 +214,7 @@ class literal {
   // 32 steps.
   void scale(std::uint32_t& magnitude, std::uint32_t base, std::uint32_t exponent) {
     for (std::uint32_t step = 0; step < exponent && magnitude != 0; ++step) {
-      if (magnitude > max_for_a_digit[base]) {
+      if (magnitude > max_value_magnitude / base) {
         reject();
         return;
       }
@@ -282,18 +231,39 @@ class literal {
   std::uint32_t magnitude_ = 0;
 };
 
-}  // namespace
-
-std::optional<std::int32_t> try_get(text_file& file) {
-  check_readable(file);
-  literal_input input(file, skip_blanks(file));
-  const std::optional<std::int32_t> value = literal(input).value();
-  input.leave_next();
-  return value;
+// Passes over the blanks, tabs, line ends and page ends before a literal,
+// counting each.
+void skip_blanks(text_file& file) {
+  input_reader& reader = file.reader;
+  std::FILE* const stream = file.stream;
+  for (;;) {
+    const int ch = reader.peek(stream);
+    if (ch == ' ' || ch == '\t') {
+      reader.take();
+      ++file.col;
+    } else if (reader.take_line_end(stream)) {
+      ++file.line;
+      file.col = 1;
+    } else if (ch == '\f' && file.is_regular_file) {
+      reader.take();
+      ++file.page;
+      file.line = 1;
+    } else if (ch == EOF) {
+      throw END_ERROR(errors::location_tag::here());
+    } else {
+      return;
+    }
+  }
 }
 
-void raise_data_error() { throw DATA_ERROR(errors::location_tag::here()); }
+}  // namespace
 
-std::int32_t get() { return get_int(*current_input); }
+std::optional<std::int32_t> try_get() {
+  text_file& file = *current_input;
+  check_readable(file);
+  skip_blanks(file);
+  literal_input input(file);
+  return literal(input).value();
+}
 
 }  // namespace console

@@ -1,10 +1,11 @@
 #pragma once
 
-// Reading one integer from a console text file.
+// Reading one integer from current_input.
 //
 // What a read consumes. First the blanks, tabs and line terminators (and page
-// terminators on a regular file) before the number, counted as the
-// character get counts them. Then the longest text of this shape, each part
+// terminators on a regular file) before the number: each blank or tab adds 1
+// to `col`, each line end adds 1 to `line` and sets `col` to 1, each page end
+// adds 1 to `page` and sets `line` to 1. Then the longest text of this shape, each part
 // taken as far as the input goes on with it:
 //
 //   shape    = [sign] [run10 [mark [run16] [mark]] [exp [sign] [run10]]]
@@ -32,36 +33,16 @@
 #include <cstdint>
 #include <optional>
 
-#include "console/text_file.h"
-
 namespace console {
 
 // The longest literal a read accepts: a longer one is consumed to its end all
 // the same, and rejected.
 inline constexpr std::size_t literal_limit = 255;
 
-// Reads one integer from `file`. An empty result is a rejected answer: what
-// was taken stays consumed. A rejection neither throws nor allocates. Raises
-// END_ERROR when the input ends before a non-blank character, DEVICE_ERROR
-// when the stream fails, STATUS_ERROR and MODE_ERROR.
-[[nodiscard]] std::optional<std::int32_t> try_get(text_file& file = *current_input);
-
-// What get and get_int raise for a rejected answer: DATA_ERROR, tagged with
-// its raising statement in a source file.
-[[noreturn]] void raise_data_error();
-
-// Reads one integer from `file` as try_get does, but raises DATA_ERROR for a
-// rejected answer (what was taken stays consumed). Never raises
-// CONSTRAINT_ERROR. Inline, so that the read makes one call, not two.
-[[nodiscard]] inline std::int32_t get_int(text_file& file) {
-  const auto value = try_get(file);
-  if (!value) {
-    raise_data_error();
-  }
-  return *value;
-}
-
-// get_int on current_input.
-[[nodiscard]] std::int32_t get();
+// Reads one integer from current_input. An empty result is a rejected
+// answer: what was taken stays consumed. A rejection neither throws nor
+// allocates. Raises END_ERROR when the input ends before a non-blank
+// character, DEVICE_ERROR when the stream fails, STATUS_ERROR and MODE_ERROR.
+[[nodiscard]] std::optional<std::int32_t> try_get();
 
 }  // namespace console

@@ -1,7 +1,6 @@
 #pragma once
 
-// The per-file record of the console layer, the three standard files, and the
-// list of open files that shutdown walks.
+// The per-file record of the console layer and the three standard files.
 
 #include <cstdint>
 #include <cstdio>
@@ -28,12 +27,6 @@ struct text_file {
   std::uint32_t line_length = 0;  // 0: unbounded
   std::uint32_t page_length = 0;  // 0: unbounded
   input_reader reader;            // an input file's reading side
-
- private:
-  // The list of open files is text_file.cpp's own; others walk it with
-  // first_open_file and next_open_file.
-  friend struct open_file_list;
-  text_file* next_open = nullptr;
 };
 
 extern text_file standard_input;
@@ -45,36 +38,16 @@ extern text_file* current_input;
 extern text_file* current_output;
 extern text_file* current_error;
 
-// Head of the list of open files, the most recently set up first, and the
-// entry after `file` (null after the last).
-[[nodiscard]] text_file* first_open_file() noexcept;
-[[nodiscard]] text_file* next_open_file(const text_file& file) noexcept;
-
-// Sets up the three standard records on the C library's standard streams and
-// enters them into the list of open files (input, output, error, each at the
-// head), then makes standard output and standard error unbuffered.
-void set_up_standard_files() noexcept;
-
-// Prepares `file` on `stream` (counters at 1, bounds 0, is_regular_file from
-// fstat) and enters it at the head of the list of open files.
+// Prepares `file` on `stream`: counters at 1, bounds 0, is_regular_file from
+// fstat on the stream's descriptor.
 void open_on_stream(text_file& file, std::FILE* stream, file_mode mode, bool is_system_file) noexcept;
-
-// Ends an unfinished output line (terminate_line), then removes the file from
-// the list of open files and marks it closed. A standard stream itself stays
-// open: the C library's exit processing owns it, and gives a regular file's
-// unread rest back to its offset; on input, the reader first gives back the
-// character it holds. Raises STATUS_ERROR when the
-// file is not open and DEVICE_ERROR when the line terminator is refused; the
-// file leaves the list of open files all the same.
-void close(text_file& file);
 
 // What the checks below raise: STATUS_ERROR, and MODE_ERROR.
 [[noreturn]] void raise_not_open();
 [[noreturn]] void raise_wrong_mode();
 
 // Raise STATUS_ERROR when the file is not open, MODE_ERROR when its mode does
-// not allow reading (respectively writing). Inline, since every read of a
-// number begins with check_readable.
+// not allow reading (respectively writing).
 inline void check_open(const text_file& file) {
   if (file.stream == nullptr) {
     raise_not_open();

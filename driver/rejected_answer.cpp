@@ -1,5 +1,7 @@
 #include "driver/rejected_answer.h"
 
+#include <array>
+
 #include "console/text_input.h"
 #include "console/text_output.h"
 #include "driver/dialogue_texts.h"
@@ -7,7 +9,8 @@
 namespace driver {
 
 void handle_rejected_answer() {
-  static_cast<void>(console::skip_line(discard_limit));
+  std::array<char, discard_limit> item;  // scratch: what it receives is thrown away
+  static_cast<void>(console::get_line(item));
   console::put(texts::data_error);
   console::new_line(1);
 }

@@ -1,9 +1,10 @@
 #include "lifecycle/runtime.h"
 
 #include <cstdlib>
-#include <exception>
+#include <optional>
 
-#include "console/text_file.h"
+#include "console/io_errors.h"
+#include "console/standard_files.h"
 #include "console/text_output.h"
 #include "lifecycle/fault_handler.h"
 #include "lifecycle/report.h"
@@ -76,18 +77,23 @@ void finalize_runtime() {
   if (!begin_shutdown()) {
     return;
   }
-  std::exception_ptr first_failure;
-  while (console::text_file* file = console::first_open_file()) {
+  // Every file is closed, whichever line end is refused; the first refusal
+  // is raised after the last.
+  std::optional<console::DEVICE_ERROR> refused;
+  for (console::text_file* const file : console::closing_order) {
+    if (file->stream == nullptr) {
+      continue;
+    }
     try {
       console::close(*file);
-    } catch (const errors::error&) {
-      if (!first_failure) {
-        first_failure = std::current_exception();
+    } catch (const console::DEVICE_ERROR& error) {
+      if (!refused) {
+        refused = error;
       }
     }
   }
-  if (first_failure) {
-    std::rethrow_exception(first_failure);
+  if (refused) {
+    throw *refused;
   }
 }
 
@@ -113,9 +119,8 @@ void to_stderr(std::string_view text) noexcept {
 
 void report_fault(const errors::error& fault, raw_writer write) noexcept {
   if (begin_shutdown()) {
-    for (const console::text_file* file = console::first_open_file(); file != nullptr;
-         file = console::next_open_file(*file)) {
-      if (console::line_unfinished(*file)) {
+    for (const console::text_file* const file : console::closing_order) {
+      if (file->stream != nullptr && console::line_unfinished(*file)) {
         write(file->stream, "\n");
       }
     }
