@@ -10,43 +10,41 @@ namespace {
 
 #ifdef _WIN32
 constexpr bool hands_over_cr_lf = false;
-int read_character(std::FILE* stream) { return _fgetc_nolock(stream); }
 #else
 constexpr bool hands_over_cr_lf = true;
-// The program has one thread: the stream's lock is not needed.
-int read_character(std::FILE* stream) { return getc_unlocked(stream); }
 #endif
 
 }  // namespace
 
-void input_reader::hold_next(std::FILE* stream) {
-  assert(count_ < 2);
-  int ch = read_character(stream);
-  // A fault signal that the parent ignored still has a handler here, and
-  // its arrival cuts short a read that the system does not restart (one on
-  // a socket with a receive timeout).
-  while (ch == EOF && std::ferror(stream) != 0) {
+int input_reader::read_after_end(std::FILE* stream) noexcept {
+  // A fault signal that the parent ignored still has a handler here, and its
+  // arrival cuts short a read that the system does not restart (one on a
+  // socket with a receive timeout).
+  while (std::ferror(stream) != 0) {
     if (errno != EINTR) {
-      throw DEVICE_ERROR(errors::location_tag::here());
+      return failed;
     }
     std::clearerr(stream);
-    ch = read_character(stream);
+    const int ch = std::fgetc(stream);
+    if (ch != EOF) {
+      return ch;
+    }
   }
-  held_[count_] = ch;
-  ++count_;
+  return EOF;
 }
 
-bool input_reader::take_line_end(std::FILE* stream) {
-  const int ch = peek(stream);
-  if (ch == '\n') {
-    take();
-    return true;
-  }
-  if (!hands_over_cr_lf || ch != '\r') {
+void input_reader::raise_failed() { throw DEVICE_ERROR(errors::location_tag::here()); }
+
+bool input_reader::take_cr_lf(std::FILE* stream) {
+  if constexpr (!hands_over_cr_lf) {
     return false;
   }
   if (count_ == 1) {
-    hold_next(stream);
+    held_[1] = read(stream);
+    count_ = 2;
+  }
+  if (held_[1] == failed) {
+    raise_failed();
   }
   if (held_[1] != '\n') {
     return false;
@@ -64,7 +62,7 @@ void input_reader::give_back(std::FILE* stream, bool is_regular_file) noexcept {
   }
   long bytes = 0;
   for (std::size_t index = 0; index < count_; ++index) {
-    bytes += held_[index] == EOF ? 0 : 1;
+    bytes += held_[index] >= 0 ? 1 : 0;
   }
   if (bytes != 0) {
     static_cast<void>(std::fseek(stream, -bytes, SEEK_CUR));

@@ -231,17 +231,40 @@ class literal {
   std::uint32_t magnitude_ = 0;
 };
 
+// Whether `ch` is a blank, a tab or an LF: one test of a set of bits, where
+// a test for each would be mispredicted about every other byte of a random
+// mix of blanks and tabs, and bench/run's mixed blanks would take several
+// times the floor's time.
+constexpr bool is_blank_or_lf(int ch) noexcept {
+  constexpr std::uint64_t blanks =
+      std::uint64_t{1} << ' ' | std::uint64_t{1} << '\t' | std::uint64_t{1} << '\n';
+  return static_cast<unsigned>(ch) <= ' ' && ((blanks >> static_cast<unsigned>(ch)) & 1U) != 0;
+}
+
 // Passes over the blanks, tabs, line ends and page ends before a literal,
 // counting each.
 void skip_blanks(text_file& file) {
   input_reader& reader = file.reader;
   std::FILE* const stream = file.stream;
   for (;;) {
+    std::uint32_t line = file.line;
+    std::uint32_t col = file.col;
+    reader.take_while(stream, [&line, &col](int ch) {
+      if (!is_blank_or_lf(ch)) {
+        return input_reader::offer::refused;
+      }
+      if (ch == '\n') {
+        ++line;
+        col = 1;
+      } else {
+        ++col;
+      }
+      return input_reader::offer::taken;
+    });
+    file.line = line;
+    file.col = col;
     const int ch = reader.peek(stream);
-    if (ch == ' ' || ch == '\t') {
-      reader.take();
-      ++file.col;
-    } else if (reader.take_line_end(stream)) {
+    if (reader.take_line_end(stream)) {  // CR LF
       ++file.line;
       file.col = 1;
     } else if (ch == '\f' && file.is_regular_file) {
