@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdio>
-#include <limits>
 #include <span>
+#include <string_view>
 
 #include "console/io_errors.h"
 
@@ -12,48 +13,47 @@ namespace console {
 
 namespace {
 
-constexpr std::size_t image_capacity = max_field;
+// The widest image, -2#...#: a sign, the base, two number signs and a digit
+// for each of the 32 bits of a magnitude.
+constexpr std::size_t max_image = 36;
+static_assert(max_field >= max_image);
 
-// The most digits a magnitude has: one a bit, in base 2.
-constexpr std::size_t max_digits = std::numeric_limits<std::uint32_t>::digits;
-using digit_buffer = std::array<char, max_digits>;
+// An image built from its end, the digits first.
+class image_text {
+ public:
+  void prepend(char ch) noexcept {
+    assert(start_ != 0);
+    text_[--start_] = ch;
+  }
 
-// The widest decimal image is default_width long (-2147483648). The widest
-// based image is -2#...#: a sign, the base's one digit, two number signs and
-// max_digits digits.
-constexpr auto max_decimal_image = static_cast<std::size_t>(default_width);
-constexpr std::size_t max_based_image = max_digits + 4;
-static_assert(image_capacity >= max_based_image && image_capacity >= max_decimal_image);
+  // The digits of the magnitude of `item` in `base`, most significant first;
+  // the magnitude of -2147483648 is 2147483648, which only an unsigned type
+  // holds.
+  void prepend_digits(std::int32_t item, std::uint32_t base) noexcept {
+    constexpr std::string_view digit_chars = "0123456789ABCDEF";
+    const auto bits = static_cast<std::uint32_t>(item);
+    std::uint32_t magnitude = item < 0 ? 0U - bits : bits;
+    do {
+      prepend(digit_chars[magnitude % base]);
+      magnitude /= base;
+    } while (magnitude != 0);
+  }
 
-// The digits of `magnitude` in `base`, most significant first; returns how
-// many.
-std::size_t unsigned_digits(std::uint32_t magnitude, std::uint32_t base, digit_buffer& digits) noexcept {
-  constexpr std::string_view digit_chars = "0123456789ABCDEF";
-  std::size_t count = 0;
-  do {
-    digits[digits.size() - 1 - count] = digit_chars[magnitude % base];
-    magnitude /= base;
-    ++count;
-  } while (magnitude != 0);
-  std::copy_n(digits.end() - static_cast<std::ptrdiff_t>(count), count, digits.begin());
-  return count;
-}
+  // The text right-justified in a field of `width` characters, blanks in
+  // front; a longer text is the field by itself. Returns the field length.
+  std::size_t right_justify(int width, std::span<char> field) const noexcept {
+    const std::string_view text{text_.data() + start_, text_.size() - start_};
+    const std::size_t length = std::max(static_cast<std::size_t>(width), text.size());
+    const std::size_t blanks = length - text.size();
+    std::fill_n(field.begin(), blanks, ' ');
+    std::copy(text.begin(), text.end(), field.begin() + static_cast<std::ptrdiff_t>(blanks));
+    return length;
+  }
 
-// The magnitude of -2147483648 is 2147483648, which only an unsigned type holds.
-constexpr std::uint32_t magnitude_of(std::int32_t item) noexcept {
-  const auto bits = static_cast<std::uint32_t>(item);
-  return item < 0 ? 0U - bits : bits;
-}
-
-// Copies `text` to the right end of a field of `width` characters with blanks
-// in front; a longer text is the field by itself.
-std::size_t right_justify(std::string_view text, int width, std::span<char> image) noexcept {
-  const std::size_t field = std::max(static_cast<std::size_t>(width), text.size());
-  const std::size_t blanks = field - text.size();
-  std::fill_n(image.begin(), blanks, ' ');
-  std::copy(text.begin(), text.end(), image.begin() + static_cast<std::ptrdiff_t>(blanks));
-  return field;
-}
+ private:
+  std::array<char, max_image> text_{};
+  std::size_t start_ = max_image;
+};
 
 // With a bounded line length a field never straddles two lines. No file of
 // this program has one: line_length stays 0 (unbounded), and this does
@@ -74,40 +74,27 @@ void check_on_one_line(text_file& file, std::size_t length) {
 
 // The decimal image of `item` right-justified in `width` characters, the minus
 // sign directly before the first digit; returns the field length.
-// `image` must hold max(width, max_decimal_image) characters.
-std::size_t set_image_width_integer(std::int32_t item, int width, std::span<char> image) noexcept {
-  digit_buffer digits{};
-  const std::size_t count = unsigned_digits(magnitude_of(item), 10, digits);
-  std::array<char, max_decimal_image> text{};
-  std::size_t length = 0;
+std::size_t set_image_width_integer(std::int32_t item, int width, std::span<char> field) noexcept {
+  image_text text;
+  text.prepend_digits(item, 10);
   if (item < 0) {
-    text[length++] = '-';
+    text.prepend('-');
   }
-  std::copy_n(digits.begin(), count, text.begin() + static_cast<std::ptrdiff_t>(length));
-  length += count;
-  return right_justify({text.data(), length}, width, image);
+  return text.right_justify(width, field);
 }
 
 // The image base#digits# (upper-case digits, the minus sign before the base),
-// right-justified in `width` characters; returns the field length. `image`
-// must hold max(width, max_based_image) characters.
-std::size_t set_image_based_integer(std::int32_t item, int base, int width, std::span<char> image) noexcept {
-  digit_buffer digits{};
-  const std::size_t count = unsigned_digits(magnitude_of(item), static_cast<std::uint32_t>(base), digits);
-  std::array<char, max_based_image> text{};
-  std::size_t length = 0;
+// right-justified in `width` characters; returns the field length.
+std::size_t set_image_based_integer(std::int32_t item, int base, int width, std::span<char> field) noexcept {
+  image_text text;
+  text.prepend('#');
+  text.prepend_digits(item, static_cast<std::uint32_t>(base));
+  text.prepend('#');
+  text.prepend_digits(base, 10);
   if (item < 0) {
-    text[length++] = '-';
+    text.prepend('-');
   }
-  if (base >= 10) {
-    text[length++] = '1';
-  }
-  text[length++] = static_cast<char>('0' + base % 10);
-  text[length++] = '#';
-  std::copy_n(digits.begin(), count, text.begin() + static_cast<std::ptrdiff_t>(length));
-  length += count;
-  text[length++] = '#';
-  return right_justify({text.data(), length}, width, image);
+  return text.right_justify(width, field);
 }
 
 }  // namespace
@@ -175,7 +162,7 @@ void put(text_file& file, std::int32_t item, int width, int base) {
   if (width < 0 || width > max_field || base < 2 || base > 16) {
     throw errors::CONSTRAINT_ERROR(errors::location_tag::here());
   }
-  std::array<char, image_capacity> image;
+  std::array<char, max_field> image;
   const std::size_t length = base == 10 ? set_image_width_integer(item, width, image)
                                         : set_image_based_integer(item, base, width, image);
   check_on_one_line(file, length);
