@@ -1,19 +1,21 @@
 #include "tests/support/console_file.h"
 
+#include "console/standard_files.h"
 #include "errors/error_kinds.h"
 
 namespace test_support {
 
-console_file::console_file(std::FILE* stream, console::file_mode mode) noexcept
-    : stream_(stream), mode_(mode) {
+console_file::console_file(std::FILE* stream, console::file_mode mode) noexcept : mode_(mode) {
   console::open_on_stream(file_, stream, mode, false);
 }
 
 console_file::~console_file() {
-  // A test may have closed the file or cleared its stream; either way it must
-  // leave the list of open files before this record goes away. A line end
-  // that close adds and the stream refuses changes nothing here.
-  file_.stream = stream_;
+  if (file_.stream == nullptr) {
+    return;
+  }
+  // A test may have changed the mode to see it refused. The close ends an
+  // unfinished output line and gives an input file's read-ahead back; a line
+  // end the stream refuses changes nothing here.
   file_.mode = mode_;
   try {
     console::close(file_);

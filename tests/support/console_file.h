@@ -10,8 +10,8 @@
 namespace test_support {
 
 // Opened with console::open_on_stream (counters at 1, is_regular_file from
-// the stream) and so entered in the list of open files, which it leaves again
-// when it goes; the stream stays open.
+// the stream) and closed with console::close when it goes, unless a test has
+// closed it already; the stream stays open.
 class console_file {
  public:
   console_file(std::FILE* stream, console::file_mode mode) noexcept;
@@ -22,7 +22,6 @@ class console_file {
   [[nodiscard]] console::text_file& file() noexcept { return file_; }
 
  private:
-  std::FILE* stream_;
   console::file_mode mode_;
   console::text_file file_;
 };

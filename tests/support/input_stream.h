@@ -3,7 +3,9 @@
 // Console input files over streams made from bytes, for tests of the reading
 // side.
 
+#include <cstdint>
 #include <iosfwd>
+#include <span>
 #include <string>
 
 #include "console/text_file.h"
@@ -14,9 +16,8 @@ namespace test_support {
 
 // An IN_FILE text_file opened with console::open_on_stream over a stream that
 // holds `bytes`, or over a stream made elsewhere (stream_in_chunks), which it
-// takes over. It stays in the list of open files for its lifetime and is
-// closed again when it goes. Throws std::system_error when the system refuses
-// the stream.
+// takes over, and closed again when it goes. Throws std::system_error when
+// the system refuses the stream.
 class input_stream {
  public:
   input_stream(source kind, std::string_view bytes, buffering mode = buffering::c_library_default);
@@ -30,17 +31,20 @@ class input_stream {
   console_file file_;  // closed before its stream
 };
 
-// Everything still unread, through console::getc, so that what the layer or
-// the C stream holds as pushed back comes first.
+// console::get_line with console::current_input set to `file` for the read.
+[[nodiscard]] std::int32_t read_line(console::text_file& file, std::span<char> item);
+
+// Every byte still unread, as the file holds it (a CR LF as two bytes),
+// taken through the file's reader, so that what the reader holds comes first.
 [[nodiscard]] std::string rest(console::text_file& file);
 
 // Where the unread rest of an unbuffered pipe or regular file waits. Reading
-// them empties the file. In reading order: held, then pushed_back, then
-// in_descriptor.
+// them empties the file. In reading order: held_by_reader, then pushed_back,
+// then in_descriptor.
 struct unread_parts {
-  std::string held_by_layer;  // a character the layer took back itself
-  std::string pushed_back;    // in the C stream's push-back
-  std::string in_descriptor;  // not yet taken from the descriptor
+  std::string held_by_reader;  // read from the stream and not taken: at most two bytes
+  std::string pushed_back;     // in the C stream's push-back, which the layer never uses
+  std::string in_descriptor;   // not yet taken from the descriptor
 
   friend bool operator==(const unread_parts&, const unread_parts&) = default;
 };

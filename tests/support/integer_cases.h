@@ -6,9 +6,8 @@
 // made from the inputs by integer_seeds.cpp (a CTest test fails when the
 // committed seeds have drifted from this table).
 //
-// Every input is what the console layer delivers after its own line-end
-// translation, and so is every `unread` text: read back through
-// console::getc, a CR LF pair shows as LF.
+// Every `unread` text is the bytes as the input still holds them: a CR LF
+// pair left unread is both its bytes.
 
 #include <array>
 #include <cstddef>
@@ -309,15 +308,15 @@ inline constexpr auto integer_cases = [] {
        data_error, 0,
        "\xff"
        "9\0\n"sv},
-      // CR LF arrives as LF; any other CR is an ordinary character.
-      {"42\r\n", value, 42, "\n"},
-      {"\r\n\r\n 42\r\n", value, 42, "\n"},
-      {"-\r\n", data_error, 0, "\n"},
+      // CR LF is one line end; any other CR is an ordinary character.
+      {"42\r\n", value, 42, "\r\n"},
+      {"\r\n\r\n 42\r\n", value, 42, "\r\n"},
+      {"-\r\n", data_error, 0, "\r\n"},
       {"\r42\n", data_error, 0, "\r42\n"},
       {"4\r2\n", value, 4, "\r2\n"},
       {"42\r", value, 42, "\r"},
-      {"42\r\n7\r\n", value, 42, "\n7\n"},
-      {"\r\r\n5\n", data_error, 0, "\r\n5\n"},
+      {"42\r\n7\r\n", value, 42, "\r\n7\r\n"},
+      {"\r\r\n5\n", data_error, 0, "\r\r\n5\n"},
       // Literals longer than the literal limit are taken in full and rejected.
       {view(detail::at_the_limit), value, 42, "\n"},
       {view(detail::at_the_limit_negative), value, -42, "\n"},

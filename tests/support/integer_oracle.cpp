@@ -18,8 +18,10 @@ namespace {
 
 // ------------------------------------------------------------ the input as read
 
-// The reader sees CR LF as LF. `starts[j]` is where the j-th character seen
-// begins in the raw bytes, so a rest of what is seen maps back to raw bytes.
+// The reader takes CR LF as one line end, as it takes LF. The rules are
+// worked out on the text as seen, CR LF as LF; `starts[j]` is where the j-th
+// character seen begins in the raw bytes, so that a rest of what is seen maps
+// back to the raw bytes that the file still holds.
 struct seen_input {
   std::string text;
   std::vector<std::size_t> starts;
@@ -339,13 +341,6 @@ void check_rest(std::string_view what, std::string_view expected, std::string_vi
 
 // ------------------------------------------------------------ the runs
 
-// Every input file leaves the list of open files when it goes.
-void check_none_open() {
-  if (console::first_open_file() != nullptr) {
-    fail("open-file list after close", "empty", "not empty");
-  }
-}
-
 void check_input(std::string_view raw, source kind) {
   const bool regular = kind == source::regular_file;
   const seen_input seen = as_seen(raw);
@@ -359,15 +354,14 @@ void check_input(std::string_view raw, source kind) {
       fail("kind of input", regular ? "regular file" : "pipe", regular ? "pipe" : "regular file");
     }
     check_read("first read", first, read_integer(input.file()), input.file());
-    check_rest("after the first read", text.substr(first.consumed), rest(input.file()));
+    check_rest("after the first read", raw.substr(seen.starts[first.consumed]), rest(input.file()));
   }
-  check_none_open();
 
   if (first.result.outcome == integer_outcome::end_error) {
     return;
   }
 
-  // Two reads, then everything left; the second as the dialogue reads.
+  // Two reads, then everything left.
   const std::string_view rest = text.substr(first.consumed);
   const expectation second = expect_read(rest, regular, first.after);
   integer_read second_result;
@@ -377,11 +371,11 @@ void check_input(std::string_view raw, source kind) {
     if (first_again != first.result) {
       fail("the same first read twice", describe(first.result), describe(first_again));
     }
-    second_result = try_read_integer(input.file());
+    second_result = read_integer(input.file());
     check_read("second read", second, second_result, input.file());
-    check_rest("after the second read", rest.substr(second.consumed), test_support::rest(input.file()));
+    check_rest("after the second read", raw.substr(seen.starts[first.consumed + second.consumed]),
+               test_support::rest(input.file()));
   }
-  check_none_open();
 
   // The second read behaves as a first read of what the first one left.
   input_stream input(kind, raw.substr(seen.starts[first.consumed]));

@@ -5,24 +5,14 @@
 
 #include "console/integer_input.h"
 #include "console/io_errors.h"
+#include "tests/support/current_file.h"
 
 namespace test_support {
 
 integer_read read_integer(console::text_file& file) {
+  const current_file_is redirected(console::current_input, file);
   try {
-    return {integer_outcome::value, console::get_int(file)};
-  } catch (const console::DATA_ERROR&) {
-    return {integer_outcome::data_error, 0};
-  } catch (const console::END_ERROR&) {
-    return {integer_outcome::end_error, 0};
-  } catch (const console::DEVICE_ERROR&) {
-    return {integer_outcome::device_error, 0};
-  }
-}
-
-integer_read try_read_integer(console::text_file& file) {
-  try {
-    const std::optional<std::int32_t> value = console::try_get(file);
+    const std::optional<std::int32_t> value = console::try_get();
     return value ? integer_read{integer_outcome::value, *value}
                  : integer_read{integer_outcome::data_error, 0};
   } catch (const console::END_ERROR&) {
@@ -41,7 +31,7 @@ std::string describe(const integer_read& read) {
     case integer_outcome::value:
       return "value " + std::to_string(read.value);
     case integer_outcome::data_error:
-      return "DATA_ERROR";
+      return "rejected";
     case integer_outcome::end_error:
       return "END_ERROR";
     case integer_outcome::device_error:

@@ -19,17 +19,15 @@ struct integer_read {
   friend bool operator==(const integer_read&, const integer_read&) = default;
 };
 
-// console::get_int on `file`, with DATA_ERROR, END_ERROR and DEVICE_ERROR
-// caught; any other error goes on to the caller.
+// console::try_get with console::current_input set to `file` for the read: a
+// rejected answer as data_error, END_ERROR and DEVICE_ERROR caught; any other
+// error goes on to the caller.
 [[nodiscard]] integer_read read_integer(console::text_file& file);
-
-// The same through console::try_get, a rejected answer as data_error.
-[[nodiscard]] integer_read try_read_integer(console::text_file& file);
 
 // What a row of the table says the read gives.
 [[nodiscard]] integer_read expected_read(const integer_case& row) noexcept;
 
-// "value 42", "DATA_ERROR", "END_ERROR" or "DEVICE_ERROR".
+// "value 42", "rejected", "END_ERROR" or "DEVICE_ERROR".
 [[nodiscard]] std::string describe(const integer_read& read);
 void PrintTo(const integer_read& read, std::ostream* out);
 

@@ -61,7 +61,7 @@ class recording_stream {
 };
 
 // A console output file on a recording stream, made unbuffered as set-up does
-// for standard output, and entered in the list of open files while it lives.
+// for standard output, and closed when it goes.
 class recording_output {
  public:
   explicit recording_output(console::file_mode mode = console::file_mode::OUT_FILE);
