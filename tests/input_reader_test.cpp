@@ -1,5 +1,6 @@
-// The input reader at its edges: what ends a literal, the end of input behind
-// a lone CR, and what stays unread of a file at the end of a run.
+// The input reader at its edges: what ends a literal, what the reader holds
+// after a CR, the end of input behind a lone CR, and what stays unread of a
+// file at the end of a run.
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "console/integer_input.h"
-#include "console/io_errors.h"
+#include "console/standard_files.h"
 #include "console/text_file.h"
-#include "console/text_input.h"
 #include "tests/support/byte_stream.h"
-#include "tests/support/error_check.h"
 #include "tests/support/input_stream.h"
 #include "tests/support/integer_read.h"
 #include "tests/support/text.h"
@@ -29,15 +27,16 @@ using test_support::after_chunks;
 using test_support::chunked_stream;
 using test_support::input_stream;
 using test_support::integer_outcome;
-using test_support::raised;
+using test_support::read_integer;
+using test_support::read_line;
 using test_support::rest;
 using test_support::source;
 using test_support::stream_in_chunks;
-using test_support::try_read_integer;
+using test_support::unread_parts;
 
 // A literal ends at the first character that cannot continue it, and that
-// character stays unread: a line end (CR LF read as one), a lone CR, a tab, a
-// form feed, the end of input.
+// character stays unread: a line end (both bytes of a CR LF), a lone CR, a
+// tab, a form feed, the end of input.
 struct literal_end_case {
   const char* name;
   std::string_view input;
@@ -52,7 +51,7 @@ TEST_P(literal_end, leaves_the_character_that_ended_the_literal_unread) {
   const literal_end_case& c = GetParam();
   for (const source kind : test_support::standard_input_sources) {
     input_stream input(kind, c.input);
-    EXPECT_EQ(try_read_integer(input.file()).value, 12) << name(kind);
+    EXPECT_EQ(read_integer(input.file()).value, 12) << name(kind);
     EXPECT_EQ(input.file().col, c.col) << name(kind);
     EXPECT_EQ(rest(input.file()), c.unread) << name(kind);
   }
@@ -61,18 +60,63 @@ TEST_P(literal_end, leaves_the_character_that_ended_the_literal_unread) {
 INSTANTIATE_TEST_SUITE_P(
     cases, literal_end,
     testing::Values(
-        literal_end_case{"line_feed", "12\nc", 3, "\nc"}, literal_end_case{"cr_lf", "12\r\nc", 3, "\nc"},
+        literal_end_case{"line_feed", "12\nc", 3, "\nc"}, literal_end_case{"cr_lf", "12\r\nc", 3, "\r\nc"},
         literal_end_case{"lone_cr", "12\rc", 3, "\rc"}, literal_end_case{"tab", "12\tc", 3, "\tc"},
         literal_end_case{"form_feed", "12\fc", 3, "\fc"}, literal_end_case{"end_of_input", "12", 3, ""},
         literal_end_case{"after_blanks", " \t12\x0e\xff\n", 5, "\x0e\xff\n"}),
     [](const testing::TestParamInfo<literal_end_case>& test) { return std::string(test.param.name); });
 
-// The character after a CR that ends a literal is read only when the CR
-// itself is: a read that would fail there leaves the answer whole.
+// The character after a CR that ends a literal is read only when the next
+// read looks past the CR: a read that would fail there leaves the answer
+// whole, and fails the read after it.
 TEST(literal_end, a_cr_that_ends_it_is_not_looked_past) {
   input_stream input(source::failing_read, "5\r");
-  EXPECT_EQ(try_read_integer(input.file()), (test_support::integer_read{integer_outcome::value, 5}));
-  EXPECT_THROW(static_cast<void>(console::getc(input.file())), console::DEVICE_ERROR);
+  EXPECT_EQ(read_integer(input.file()), (test_support::integer_read{integer_outcome::value, 5}));
+  EXPECT_EQ(read_integer(input.file()).outcome, integer_outcome::device_error);
+}
+
+// What the reader holds after a read, on an unbuffered stream, where every
+// read takes one byte from the descriptor: the character that ended the
+// read, and the one after a CR that the read looked past to tell a lone CR
+// from CR LF; never anything pushed back into the C stream. Only the blanks
+// before a literal look past a CR; the literal stops at one unseen.
+struct held_case {
+  const char* name;
+  std::string_view input;
+  integer_outcome outcome;
+  unread_parts after;
+  friend void PrintTo(const held_case& c, std::ostream* out) { *out << c.name; }
+};
+
+class reader_holds : public testing::TestWithParam<held_case> {};
+
+TEST_P(reader_holds, at_most_two_bytes_and_pushes_nothing_back) {
+  const held_case& c = GetParam();
+  for (const source kind : test_support::standard_input_sources) {
+    input_stream input(kind, c.input, test_support::buffering::unbuffered);
+    EXPECT_EQ(read_integer(input.file()).outcome, c.outcome) << name(kind);
+    EXPECT_EQ(take_unread_parts(input), c.after) << name(kind);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, reader_holds,
+    testing::Values(held_case{"cr_lf_after_a_literal", "42\r\n7", integer_outcome::value, {"\r", "", "\n7"}},
+                    held_case{"cr_at_the_end", "42\r", integer_outcome::value, {"\r", "", ""}},
+                    held_case{"cr_lf_before_a_literal", "\r\n7\n", integer_outcome::value, {"\n", "", ""}},
+                    held_case{"lone_cr_before_text", "\rxy", integer_outcome::data_error, {"\rx", "", "y"}},
+                    held_case{
+                        "lone_cr_before_cr_lf", "\r\r\n5", integer_outcome::data_error, {"\r\r", "", "\n5"}},
+                    held_case{"lone_cr_at_the_end", "\r", integer_outcome::data_error, {"\r", "", ""}}),
+    [](const testing::TestParamInfo<held_case>& test) { return std::string(test.param.name); });
+
+// A lone CR looked past is held with what follows it, and a second read
+// finds both again in order.
+TEST(reader_holds, a_lone_cr_looked_past_twice_reads_again_in_order) {
+  input_stream input(source::pipe, "\rxy", test_support::buffering::unbuffered);
+  EXPECT_EQ(read_integer(input.file()).outcome, integer_outcome::data_error);
+  EXPECT_EQ(read_integer(input.file()).outcome, integer_outcome::data_error);
+  EXPECT_EQ(take_unread_parts(input), (unread_parts{"\rx", "", "y"}));
 }
 
 // The end-of-input tests below trust that a chunked stream goes on delivering
@@ -133,26 +177,27 @@ TEST(line_ends_end_of_input, once_read_behind_a_lone_cr_it_stays_the_end_of_inpu
   chunked_stream typed = stream_in_chunks({"12\r", "", "34\n"});
   input_stream input(std::move(typed.stream));
   console::text_file& file = input.file();
-  EXPECT_EQ(try_read_integer(file).value, 12);
-  EXPECT_EQ(try_read_integer(file).outcome, integer_outcome::data_error);
+  EXPECT_EQ(read_integer(file).value, 12);
+  EXPECT_EQ(read_integer(file).outcome, integer_outcome::data_error);
   std::array<char, 16> item{};
-  EXPECT_EQ(console::get_line(file, item), 1);
+  EXPECT_EQ(read_line(file, item), 1);
   EXPECT_EQ(item[0], '\r');
-  EXPECT_TRUE(raised<console::END_ERROR>([&] { static_cast<void>(console::try_get(file)); }));
-  EXPECT_EQ(console::getc(file), EOF);
+  EXPECT_EQ(read_integer(file).outcome, integer_outcome::end_error);
+  EXPECT_EQ(rest(file), "");
   EXPECT_EQ(*typed.reads, 2U) << "the device was asked again after the end of input";
 }
 
-TEST(line_ends_end_of_input, a_lone_cr_taken_back_twice_before_it_reads_again_in_order) {
+// The same when the CR is looked past by two reads before it is taken.
+TEST(line_ends_end_of_input, a_lone_cr_looked_past_twice_before_it_is_taken_keeps_it) {
   chunked_stream typed = stream_in_chunks({"\r", "", "x"});
   input_stream input(std::move(typed.stream));
   console::text_file& file = input.file();
-  for (int round = 0; round < 2; ++round) {
-    EXPECT_EQ(console::getc(file), '\r');
-    console::ungetc('\r', file);
-  }
-  EXPECT_EQ(console::getc(file), '\r');
-  EXPECT_EQ(console::getc(file), EOF);
+  EXPECT_EQ(read_integer(file).outcome, integer_outcome::data_error);
+  EXPECT_EQ(read_integer(file).outcome, integer_outcome::data_error);
+  std::array<char, 16> item{};
+  EXPECT_EQ(read_line(file, item), 1);
+  EXPECT_EQ(item[0], '\r');
+  EXPECT_EQ(read_integer(file).outcome, integer_outcome::end_error);
   EXPECT_EQ(*typed.reads, 2U);
 }
 
@@ -173,7 +218,7 @@ class line_ends_at_close : public testing::TestWithParam<unread_rest_case> {};
 TEST_P(line_ends_at_close, a_regular_file_is_left_at_the_first_unread_character) {
   const unread_rest_case& c = GetParam();
   input_stream input(source::regular_file, c.input);
-  EXPECT_EQ(try_read_integer(input.file()).value, c.value);
+  EXPECT_EQ(read_integer(input.file()).value, c.value);
   console::close(input.file());
   EXPECT_EQ(std::ftell(input.stream()), c.position);
 }
@@ -189,20 +234,16 @@ INSTANTIATE_TEST_SUITE_P(cases, line_ends_at_close,
                            return std::string(test.param.name);
                          });
 
-// An LF taken back stands for the bytes it was read from: read again it is
-// one LF, and at the close they all go back to the file, two for a CR LF and
-// one for an LF alone.
-TEST(line_ends_at_close, a_line_end_taken_back_gives_back_the_bytes_it_was_read_from) {
-  const std::pair<std::string_view, long> cases[] = {{"5 \r\nREST", 2}, {"5 \nREST", 2}};
+// What the reader holds goes back to the file whole at the close: both bytes
+// of a lone CR it looked past and the one after it, the CR alone when the
+// input ends after it.
+TEST(line_ends_at_close, a_lone_cr_looked_past_gives_back_the_bytes_held) {
+  const std::pair<std::string_view, long> cases[] = {{"5 \rREST", 2}, {"5 \r", 2}, {"5 \r\nREST", 4}};
   for (const auto& [bytes, position] : cases) {
     input_stream input(source::regular_file, bytes);
-    EXPECT_EQ(try_read_integer(input.file()).value, 5);
     console::text_file& file = input.file();
-    EXPECT_EQ(console::getc(file), ' ');
-    EXPECT_EQ(console::getc(file), '\n');
-    console::ungetc('\n', file);
-    EXPECT_EQ(console::getc(file), '\n');
-    console::ungetc('\n', file);
+    EXPECT_EQ(read_integer(file).value, 5);
+    EXPECT_EQ(read_integer(file).outcome, integer_outcome::data_error);
     console::close(file);
     EXPECT_EQ(std::ftell(input.stream()), position) << test_support::escaped(bytes);
   }
@@ -212,8 +253,8 @@ TEST(line_ends_at_close, a_line_end_taken_back_gives_back_the_bytes_it_was_read_
 TEST(line_ends_at_close, a_line_end_read_to_the_end_is_not_given_back) {
   input_stream input(source::regular_file, "5\r\n");
   std::array<char, 16> item{};
-  EXPECT_EQ(try_read_integer(input.file()).value, 5);
-  EXPECT_EQ(console::get_line(input.file(), item), 0);
+  EXPECT_EQ(read_integer(input.file()).value, 5);
+  EXPECT_EQ(read_line(input.file(), item), 0);
   console::close(input.file());
   EXPECT_EQ(std::ftell(input.stream()), 3);
 }

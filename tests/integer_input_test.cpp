@@ -15,7 +15,6 @@
 
 #include "console/io_errors.h"
 #include "console/text_file.h"
-#include "console/text_input.h"
 #include "tests/support/counters.h"
 #include "tests/support/current_file.h"
 #include "tests/support/error_check.h"
@@ -30,14 +29,12 @@ using namespace std::string_view_literals;
 using test_support::buffering;
 using test_support::counters;
 using test_support::escaped;
-using test_support::expect_raised;
 using test_support::expected_read;
 using test_support::input_class;
 using test_support::input_stream;
 using test_support::integer_case;
 using test_support::integer_outcome;
 using test_support::integer_read;
-using test_support::raised;
 using test_support::read_integer;
 using test_support::rest;
 using test_support::source;
@@ -100,21 +97,10 @@ TEST_P(integer_input_table, gives_the_value_or_error_and_leaves_exactly_the_rest
   }
 }
 
-// The dialogue's read: the same outcome and the same consumption, a rejected
-// answer as a value.
-TEST_P(integer_input_table, try_get_reads_as_get_int_does) {
-  const integer_case& c = GetParam().c;
-  input_stream input(GetParam().kind, c.input);
-  console::text_file& file = input.file();
-
-  EXPECT_EQ(test_support::try_read_integer(file), expected_read(c));
-  EXPECT_EQ(escaped(rest(file)), escaped(c.unread));
-}
-
 INSTANTIATE_TEST_SUITE_P(cases, integer_input_table, testing::ValuesIn(rows_on_pipes_and_files()), row_name);
 
 // col counts every character consumed on the current line; the character
-// taken back is not consumed. Form feeds and CRs have tests of their own.
+// left unread is not consumed. Form feeds have tests of their own.
 class integer_input_counters : public testing::TestWithParam<table_row> {};
 
 TEST_P(integer_input_counters, count_lines_and_columns_of_what_was_consumed) {
@@ -132,14 +118,14 @@ TEST_P(integer_input_counters, count_lines_and_columns_of_what_was_consumed) {
   EXPECT_EQ(input.file().page, 1U);
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, integer_input_counters, testing::ValuesIn(rows_on_pipes_and_files("\f\r")),
+INSTANTIATE_TEST_SUITE_P(cases, integer_input_counters, testing::ValuesIn(rows_on_pipes_and_files("\f")),
                          row_name);
 
 // On an unbuffered stream every read takes one byte from the descriptor, so
 // what the reader took beyond the literal can be seen: it is the one character
-// that the console layer holds as taken back, and nothing more; the C stream
-// holds nothing pushed back. (A CR LF pair is two bytes in the descriptor but
-// one character above it, so rows with CR are left to the text input tests.)
+// that the reader holds, unread, and nothing more; the C stream holds nothing
+// pushed back. (Before a literal the reader looks past a lone CR, so rows with
+// CR are left to the input reader's tests.)
 class integer_input_look_ahead : public testing::TestWithParam<table_row> {};
 
 TEST_P(integer_input_look_ahead, is_at_most_the_one_character_that_ended_the_literal) {
@@ -158,35 +144,53 @@ INSTANTIATE_TEST_SUITE_P(cases, integer_input_look_ahead, testing::ValuesIn(rows
 
 // ---------------------------------------------------------------- beyond the table
 
-TEST(integer_input, counts_form_feeds_as_page_ends_only_on_a_regular_file) {
-  input_stream file_input(source::regular_file, "\n\f  7\n");
-  EXPECT_EQ(console::get_int(file_input.file()), 7);
-  EXPECT_EQ(file_input.file().page, 2U);
-  EXPECT_EQ(file_input.file().line, 1U);
-  EXPECT_EQ(file_input.file().col, 4U);
+// The line and page ends before a literal are passed over and counted, CR
+// LF as one line end, FF as a page end only on a regular file; at the end of
+// input they stay consumed and counted.
+struct terminators_case {
+  source kind;
+  std::string_view input;
+  integer_read read;
+  counters after;
+};
 
-  input_stream pipe_input(source::pipe, "\n\f  7\n");
-  EXPECT_THROW(static_cast<void>(console::get_int(pipe_input.file())), console::DATA_ERROR);
-  EXPECT_EQ(pipe_input.file().page, 1U);
-  EXPECT_EQ(pipe_input.file().line, 2U);
-  EXPECT_EQ(pipe_input.file().col, 1U);
+class integer_input_terminators : public testing::TestWithParam<terminators_case> {};
+
+TEST_P(integer_input_terminators, are_passed_over_and_counted_before_the_literal) {
+  const terminators_case& c = GetParam();
+  input_stream input(c.kind, c.input);
+  EXPECT_EQ(read_integer(input.file()), c.read);
+  EXPECT_EQ(test_support::counters_of(input.file()), c.after);
 }
 
-TEST(integer_input, counts_cr_lf_as_one_line_end) {
-  input_stream input(source::pipe, "\r\n\r\n 42\r\n");
-  EXPECT_EQ(console::get_int(input.file()), 42);
-  EXPECT_EQ(input.file().line, 3U);
-  EXPECT_EQ(input.file().col, 4U);
-}
+constexpr integer_read rejected{integer_outcome::data_error, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, integer_input_terminators,
+    testing::Values(
+        terminators_case{source::pipe, "", end_error, {1, 1, 1}},
+        terminators_case{source::pipe, "\n\n", end_error, {1, 3, 1}},
+        terminators_case{source::pipe, "\n\n7", {integer_outcome::value, 7}, {1, 3, 2}},
+        terminators_case{source::pipe, " \r\n\t", end_error, {1, 2, 2}},
+        terminators_case{source::pipe, "\r\n\r\n 42\r\n", {integer_outcome::value, 42}, {1, 3, 4}},
+        // On a pipe FF is an ordinary character, and no literal.
+        terminators_case{source::pipe, "\n\f  7\n", rejected, {1, 2, 1}},
+        // On a regular file FF starts a page and leaves col alone.
+        terminators_case{source::regular_file, "\n\f  7\n", {integer_outcome::value, 7}, {2, 1, 4}},
+        terminators_case{source::regular_file, "\f7", {integer_outcome::value, 7}, {2, 1, 2}},
+        terminators_case{source::regular_file, "\n\f\f7\n", {integer_outcome::value, 7}, {3, 1, 2}},
+        terminators_case{source::regular_file, "\n\n\f", end_error, {2, 1, 1}}),
+    [](const testing::TestParamInfo<terminators_case>& test) {
+      return std::string(name(test.param.kind)) + "_" + std::to_string(test.index);
+    });
 
 TEST(integer_input, reads_successive_answers_from_one_stream) {
   input_stream input(source::pipe, "1 2\n\n-3\t4");
   console::text_file& file = input.file();
-  EXPECT_EQ(console::get_int(file), 1);
-  EXPECT_EQ(console::get_int(file), 2);
-  EXPECT_EQ(console::get_int(file), -3);
-  EXPECT_EQ(console::get_int(file), 4);
-  EXPECT_THROW(static_cast<void>(console::get_int(file)), console::END_ERROR);
+  for (const std::int32_t value : {1, 2, -3, 4}) {
+    EXPECT_EQ(read_integer(file), (integer_read{integer_outcome::value, value}));
+  }
+  EXPECT_EQ(read_integer(file), end_error);
 }
 
 // The dialogue's repair after a bad answer: the rest of the line is thrown
@@ -194,28 +198,28 @@ TEST(integer_input, reads_successive_answers_from_one_stream) {
 TEST(integer_input, after_a_rejected_literal_the_rest_of_its_line_can_be_discarded) {
   input_stream input(source::pipe, "12easy 5\n7\n");
   console::text_file& file = input.file();
-  EXPECT_THROW(static_cast<void>(console::get_int(file)), console::DATA_ERROR);
+  EXPECT_EQ(read_integer(file), rejected);
   std::array<char, 16> item{};
-  const std::int32_t last = console::get_line(file, item);
+  const std::int32_t last = test_support::read_line(file, item);
   EXPECT_EQ(std::string(item.data(), static_cast<std::size_t>(last)), "asy 5");
-  EXPECT_EQ(console::get_int(file), 7);
+  EXPECT_EQ(read_integer(file), (integer_read{integer_outcome::value, 7}));
 }
 
-TEST(integer_input, get_reads_current_input_and_reports_a_value_out_of_range_as_data_error) {
+TEST(integer_input, try_get_reads_current_input_and_rejects_a_value_out_of_range) {
   input_stream input(source::pipe, "99999999999\n11\n");
   const test_support::current_file_is redirected(console::current_input, input.file());
-  EXPECT_TRUE(raised<console::DATA_ERROR>([] { static_cast<void>(console::get()); }));
-  EXPECT_EQ(console::get(), 11);
+  EXPECT_EQ(console::try_get(), std::nullopt);
+  EXPECT_EQ(console::try_get(), std::optional<std::int32_t>{11});
 }
 
-TEST(integer_input, a_rejected_literal_raises_data_error_tagged_with_its_source_location) {
-  for (const std::string_view bad : {"abc\n"sv, "12easy\n"sv, "4294967296\n"sv, "16#F\n"sv}) {
-    SCOPED_TRACE(escaped(bad));
-    input_stream input(source::pipe, bad);
-    expect_raised<console::DATA_ERROR>([&] { static_cast<void>(console::get_int(input.file())); },
-                                       "CONSOLE.DATA_ERROR",
-                                       testing::MatchesRegex("integer_input\\.cpp:[1-9][0-9]*"));
-  }
+// Only the uncaught-error report shows it, and it must name the raising
+// statement without the build machine's directories.
+TEST(integer_input, end_of_input_raises_end_error_tagged_with_its_source_location) {
+  input_stream input(source::pipe, " \n");
+  const test_support::current_file_is redirected(console::current_input, input.file());
+  test_support::expect_raised<console::END_ERROR>([] { static_cast<void>(console::try_get()); },
+                                                  "CONSOLE.END_ERROR",
+                                                  testing::MatchesRegex("integer_input\\.cpp:[1-9][0-9]*"));
 }
 
 // What a read took before the failure stays consumed and counted: the
@@ -235,10 +239,10 @@ TEST(integer_input, passes_a_read_error_through_as_device_error) {
 
 TEST(integer_input, checks_the_file_before_reading) {
   console::text_file closed;
-  EXPECT_THROW(static_cast<void>(console::get_int(closed)), console::STATUS_ERROR);
+  EXPECT_THROW(static_cast<void>(read_integer(closed)), console::STATUS_ERROR);
   input_stream input(source::pipe, "5\n");
   input.file().mode = console::file_mode::OUT_FILE;
-  EXPECT_THROW(static_cast<void>(console::get_int(input.file())), console::MODE_ERROR);
+  EXPECT_THROW(static_cast<void>(read_integer(input.file())), console::MODE_ERROR);
   input.file().mode = console::file_mode::IN_FILE;
   EXPECT_EQ(rest(input.file()), "5\n");
 }
