@@ -22,6 +22,7 @@
 #include "tests/support/current_file.h"
 #include "tests/support/error_check.h"
 #include "tests/support/input_stream.h"
+#include "tests/support/integer_read.h"
 #include "tests/support/text.h"
 
 namespace {
@@ -34,6 +35,7 @@ using test_support::expect_raised;
 using test_support::input_stream;
 using test_support::letters;
 using test_support::raised;
+using test_support::read_line;
 using test_support::rest;
 using test_support::source;
 using test_support::unread_parts;
@@ -42,156 +44,53 @@ using test_support::unread_parts;
 // or a file with, so that a line stored whole spans refills of that buffer.
 constexpr std::size_t line_buffer_size = std::size_t{3} * BUFSIZ;
 
-// ---------------------------------------------------------------- getc, ungetc
+// ---------------------------------------------------------------- reading
 
-TEST(text_input_getc, delivers_every_byte_as_0_to_255_and_eof_only_at_the_end) {
-  input_stream input(source::pipe, "a\xff\0\n"sv);
-  console::text_file& file = input.file();
-  EXPECT_EQ(console::getc(file), 'a');
-  EXPECT_EQ(console::getc(file), 255);
-  EXPECT_EQ(console::getc(file), 0);
-  EXPECT_EQ(console::getc(file), '\n');
-  EXPECT_EQ(console::getc(file), EOF);
-  EXPECT_EQ(console::getc(file), EOF);
-  EXPECT_EQ(counters_of(file), (counters{1, 1, 1}));
-}
-
-TEST(text_input_ungetc, gives_back_the_character_just_read_and_takes_eof_as_nothing) {
-  input_stream input(source::pipe, "\xffz");
-  console::text_file& file = input.file();
-  const int first = console::getc(file);
-  console::ungetc(first, file);
-  EXPECT_EQ(console::getc(file), 255);
-  EXPECT_EQ(console::getc(file), 'z');
-  const int end = console::getc(file);
-  console::ungetc(end, file);
-  EXPECT_EQ(console::getc(file), EOF);
-  EXPECT_EQ(counters_of(file), (counters{1, 1, 1}));
-}
-
-TEST(text_input_getc, raises_device_error_when_the_stream_fails_to_read) {
-  input_stream input(source::failing_read, "ab");
-  console::text_file& file = input.file();
-  EXPECT_EQ(console::getc(file), 'a');
-  EXPECT_EQ(console::getc(file), 'b');
-  EXPECT_THROW(static_cast<void>(console::getc(file)), console::DEVICE_ERROR);
-}
-
-TEST(text_input_getc, raises_device_error_when_the_system_refuses_the_read) {
+TEST(text_input_reading, raises_device_error_when_the_system_refuses_the_read) {
   const int directory = ::open(".", O_RDONLY);
   ASSERT_GE(directory, 0);
   std::FILE* stream = ::fdopen(directory, "r");
   ASSERT_NE(stream, nullptr);
   console::text_file file;
-  file.stream = stream;
-  EXPECT_THROW(static_cast<void>(console::getc(file)), console::DEVICE_ERROR);
+  console::open_on_stream(file, stream, console::file_mode::IN_FILE, false);
+  std::vector<char> item(4);
+  EXPECT_THROW(static_cast<void>(read_line(file, item)), console::DEVICE_ERROR);
   std::fclose(stream);
 }
 
 // ---------------------------------------------------------------- line ends
 
+// The lines get_line stores, one after another up to the end of input: CR
+// LF ends a line as LF does, and any other CR is stored as an ordinary
+// character.
 struct translation_case {
   std::string_view input;
-  std::string_view delivered;
+  std::vector<std::string_view> lines;
 };
 
 class text_input_line_end_translation : public testing::TestWithParam<translation_case> {};
 
-TEST_P(text_input_line_end_translation, turns_cr_lf_into_lf_and_keeps_any_other_cr) {
+TEST_P(text_input_line_end_translation, takes_cr_lf_as_one_line_end_and_keeps_any_other_cr) {
   input_stream input(source::pipe, GetParam().input);
-  EXPECT_EQ(rest(input.file()), GetParam().delivered);
+  std::vector<char> item(line_buffer_size);
+  std::vector<std::string> lines;
+  EXPECT_TRUE(raised<console::END_ERROR>([&] {
+    for (;;) {
+      const std::int32_t last = read_line(input.file(), item);
+      lines.emplace_back(item.data(), static_cast<std::size_t>(last));
+    }
+  }));
+  EXPECT_EQ(lines, std::vector<std::string>(GetParam().lines.begin(), GetParam().lines.end()))
+      << test_support::escaped(GetParam().input);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     cases, text_input_line_end_translation,
-    testing::Values(translation_case{"\r\n", "\n"}, translation_case{"a\r\nb\r\n", "a\nb\n"},
-                    translation_case{"\r\n\r\n", "\n\n"}, translation_case{"\r\r\n", "\r\n"},
-                    translation_case{"\rx", "\rx"}, translation_case{"\r", "\r"},
-                    translation_case{"x\r", "x\r"}, translation_case{"\r\r\r", "\r\r\r"},
-                    translation_case{"\n\r", "\n\r"}, translation_case{"\n\r\r", "\n\r\r"}));
-
-// Telling a lone CR needs the character after it, which then waits in the C
-// stream's push-back; taking the CR back must not need a second slot there.
-TEST(text_input_line_end_translation, a_lone_cr_taken_back_reads_again_in_order) {
-  input_stream input(source::pipe, "\rxy", buffering::unbuffered);
-  console::text_file& file = input.file();
-  EXPECT_EQ(console::getc(file), '\r');
-  console::ungetc('\r', file);
-  EXPECT_EQ(console::getc(file), '\r');
-  console::ungetc('\r', file);
-  EXPECT_EQ(console::getc(file), '\r');
-  EXPECT_EQ(console::getc(file), 'x');
-  console::ungetc('x', file);
-  EXPECT_EQ(rest(file), "xy");
-}
-
-TEST(text_input_line_end_translation, a_lone_cr_taken_back_uses_one_c_library_push_back_slot) {
-  input_stream input(source::pipe, "\rxy", buffering::unbuffered);
-  EXPECT_EQ(console::getc(input.file()), '\r');
-  console::ungetc('\r', input.file());
-  EXPECT_EQ(take_unread_parts(input), (unread_parts{"\r", "x", "y"}));
-}
-
-// Pushed back into the C stream, the CR would clear its end-of-input
-// indicator, and the next read would ask the device again.
-TEST(text_input_line_end_translation, a_cr_at_the_end_of_input_stays_with_the_layer) {
-  input_stream input(source::pipe, "\r", buffering::unbuffered);
-  EXPECT_EQ(console::getc(input.file()), '\r');
-  console::ungetc('\r', input.file());
-  EXPECT_EQ(console::getc(input.file()), '\r');
-  console::ungetc('\r', input.file());
-  EXPECT_EQ(take_unread_parts(input), (unread_parts{"\r", "", ""}));
-}
-
-// ---------------------------------------------------------------- character get
-
-struct character_get_case {
-  source kind;
-  std::string_view input;
-  std::string_view returned;  // every character get returns before END_ERROR
-  counters after;             // once END_ERROR has been raised
-};
-
-class text_input_character_get : public testing::TestWithParam<character_get_case> {};
-
-TEST_P(text_input_character_get, passes_over_and_counts_terminators_up_to_end_error) {
-  const character_get_case& c = GetParam();
-  input_stream input(c.kind, c.input);
-  console::text_file& file = input.file();
-  std::string returned;
-  EXPECT_TRUE(raised<console::END_ERROR>([&] {
-    for (;;) {
-      returned.push_back(static_cast<char>(console::get(file)));
-    }
-  }));
-  EXPECT_EQ(returned, c.returned);
-  EXPECT_EQ(counters_of(file), c.after);
-}
-
-INSTANTIATE_TEST_SUITE_P(cases, text_input_character_get,
-                         testing::Values(character_get_case{source::pipe, "", "", {1, 1, 1}},
-                                         character_get_case{source::pipe, "\n\n", "", {1, 3, 1}},
-                                         character_get_case{source::pipe, "\n\nA", "A", {1, 3, 2}},
-                                         character_get_case{source::pipe, " \r\n\t", " \t", {1, 2, 2}},
-                                         character_get_case{source::pipe, "\r\r\n", "\r", {1, 2, 1}},
-                                         character_get_case{source::pipe, "\xff\0"sv, "\xff\0"sv, {1, 1, 3}},
-                                         // On a pipe FF is an ordinary character.
-                                         character_get_case{source::pipe, "x\fy", "x\fy", {1, 1, 4}},
-                                         character_get_case{source::pipe, "a\n\f\fb\n", "a\f\fb", {1, 3, 1}},
-                                         // On a regular file FF starts a page and leaves col alone.
-                                         character_get_case{source::regular_file, "x\fy", "xy", {2, 1, 3}},
-                                         character_get_case{
-                                             source::regular_file, "a\n\f\fb\n", "ab", {3, 2, 1}},
-                                         character_get_case{source::regular_file, "a\n\n\f", "a", {2, 1, 1}}),
-                         [](const testing::TestParamInfo<character_get_case>& test) {
-                           return std::string(name(test.param.kind)) + "_" + std::to_string(test.index);
-                         });
-
-TEST(text_input_character_get, raises_device_error_when_the_stream_fails_to_read) {
-  input_stream input(source::failing_read, "\n");
-  EXPECT_THROW(static_cast<void>(console::get(input.file())), console::DEVICE_ERROR);
-  EXPECT_EQ(input.file().line, 2U);
-}
+    testing::Values(translation_case{"\r\n", {""}}, translation_case{"a\r\nb\r\n", {"a", "b"}},
+                    translation_case{"\r\n\r\n", {"", ""}}, translation_case{"\r\r\n", {"\r"}},
+                    translation_case{"\rx", {"\rx"}}, translation_case{"\r", {"\r"}},
+                    translation_case{"x\r", {"x\r"}}, translation_case{"\r\r\r", {"\r\r\r"}},
+                    translation_case{"\n\r", {"", "\r"}}, translation_case{"\n\r\r", {"", "\r\r"}}));
 
 // ---------------------------------------------------------------- get_line
 
@@ -215,7 +114,7 @@ TEST_P(text_input_get_line_long, stores_at_most_the_buffer_and_leaves_the_rest_o
   input_stream input(kind, line + "next\n");
   std::vector<char> item(line_buffer_size);
 
-  const std::int32_t last = console::get_line(input.file(), item);
+  const std::int32_t last = read_line(input.file(), item);
 
   EXPECT_EQ(last, c.last);
   EXPECT_EQ(stored(item, last), line.substr(0, static_cast<std::size_t>(c.last)));
@@ -238,12 +137,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(text_input_get_line, adds_the_buffer_length_to_col_when_the_buffer_fills) {
   input_stream input(source::pipe, "xabcdefg\n");
   console::text_file& file = input.file();
-  EXPECT_EQ(console::get(file), 'x');
+  std::vector<char> first(1);
+  EXPECT_EQ(read_line(file, first), 1);
   std::vector<char> item(4);
-  EXPECT_EQ(console::get_line(file, item), 4);
+  EXPECT_EQ(read_line(file, item), 4);
   EXPECT_EQ(stored(item, 4), "abcd");
   EXPECT_EQ(counters_of(file), (counters{1, 1, 6}));
-  EXPECT_EQ(console::get_line(file, item), 3);
+  EXPECT_EQ(read_line(file, item), 3);
   EXPECT_EQ(stored(item, 3), "efg");
   EXPECT_EQ(counters_of(file), (counters{1, 2, 1}));
 }
@@ -254,7 +154,7 @@ TEST(text_input_get_line, counts_the_buffer_length_whatever_character_fills_it) 
   for (const std::string_view line : {"abc\td\n"sv, "abc\rd\n"sv, "abc\fd\n"sv, "abc\0d\n"sv}) {
     input_stream input(source::pipe, line);
     std::vector<char> item(4);
-    EXPECT_EQ(console::get_line(input.file(), item), 4) << test_support::escaped(line);
+    EXPECT_EQ(read_line(input.file(), item), 4) << test_support::escaped(line);
     EXPECT_EQ(stored(item, 4), line.substr(0, 4)) << test_support::escaped(line);
     EXPECT_EQ(counters_of(input.file()), (counters{1, 1, 5})) << test_support::escaped(line);
     EXPECT_EQ(rest(input.file()), "d\n") << test_support::escaped(line);
@@ -264,9 +164,10 @@ TEST(text_input_get_line, counts_the_buffer_length_whatever_character_fills_it) 
 TEST(text_input_get_line, consumes_an_empty_rest_of_line_and_stores_nothing) {
   input_stream input(source::pipe, "x\nnext\n");
   console::text_file& file = input.file();
-  EXPECT_EQ(console::get(file), 'x');
+  std::vector<char> first(1);
+  EXPECT_EQ(read_line(file, first), 1);
   std::vector<char> item(line_buffer_size, '#');
-  EXPECT_EQ(console::get_line(file, item), 0);
+  EXPECT_EQ(read_line(file, item), 0);
   EXPECT_EQ(item[0], '#');
   EXPECT_EQ(counters_of(file), (counters{1, 2, 1}));
   EXPECT_EQ(rest(file), "next\n");
@@ -275,7 +176,7 @@ TEST(text_input_get_line, consumes_an_empty_rest_of_line_and_stores_nothing) {
 TEST(text_input_get_line, leaves_the_positions_after_the_last_stored_one_alone) {
   input_stream input(source::pipe, "ab\n");
   std::vector<char> item(5, '#');
-  EXPECT_EQ(console::get_line(input.file(), item), 2);
+  EXPECT_EQ(read_line(input.file(), item), 2);
   EXPECT_EQ(std::string(item.begin(), item.end()), "ab###");
 }
 
@@ -290,7 +191,7 @@ TEST(text_input_get_line, takes_a_buffer_of_int32_max_characters) {
     GTEST_SKIP() << "no room for 2 GiB of address space here";
   }
   input_stream input(source::pipe, "ab\n");
-  EXPECT_EQ(console::get_line(input.file(), std::span<char>(static_cast<char*>(mapped), size)), 2);
+  EXPECT_EQ(read_line(input.file(), std::span<char>(static_cast<char*>(mapped), size)), 2);
   EXPECT_EQ(std::string_view(static_cast<const char*>(mapped), 2), "ab");
   munmap(mapped, size);
 }
@@ -298,9 +199,9 @@ TEST(text_input_get_line, takes_a_buffer_of_int32_max_characters) {
 TEST(text_input_get_line, from_an_empty_buffer_reads_nothing_even_at_end_of_input) {
   input_stream input(source::pipe, "");
   std::span<char> empty;
-  EXPECT_EQ(console::get_line(input.file(), empty), 0);
+  EXPECT_EQ(read_line(input.file(), empty), 0);
   input_stream more(source::pipe, "abc\n");
-  EXPECT_EQ(console::get_line(more.file(), empty), 0);
+  EXPECT_EQ(read_line(more.file(), empty), 0);
   EXPECT_EQ(rest(more.file()), "abc\n");
 }
 
@@ -309,21 +210,23 @@ TEST(text_input_get_line, ends_a_last_line_without_terminator_at_end_of_input) {
     input_stream input(kind, "abc");
     console::text_file& file = input.file();
     std::vector<char> item(line_buffer_size);
-    const std::int32_t last = console::get_line(file, item);
+    const std::int32_t last = read_line(file, item);
     EXPECT_EQ(stored(item, last), "abc") << name(kind);
     EXPECT_EQ(counters_of(file), (counters{1, 2, 1})) << name(kind);
-    EXPECT_THROW(static_cast<void>(console::get_line(file, item)), console::END_ERROR) << name(kind);
-    EXPECT_THROW(static_cast<void>(console::get(file)), console::END_ERROR) << name(kind);
+    EXPECT_THROW(static_cast<void>(read_line(file, item)), console::END_ERROR) << name(kind);
+    EXPECT_EQ(test_support::read_integer(file).outcome, test_support::integer_outcome::end_error)
+        << name(kind);
   }
 }
 
 TEST(text_input_get_line, at_end_of_input_raises_end_error_and_changes_nothing) {
   input_stream input(source::pipe, "x");
   console::text_file& file = input.file();
-  EXPECT_EQ(console::get(file), 'x');
+  std::vector<char> first(1);
+  EXPECT_EQ(read_line(file, first), 1);
   std::vector<char> item(line_buffer_size, '#');
   std::int32_t size = 77;
-  EXPECT_THROW(size = console::get_line(file, item), console::END_ERROR);
+  EXPECT_THROW(size = read_line(file, item), console::END_ERROR);
   EXPECT_EQ(size, 77);
   EXPECT_EQ(item[0], '#');
   EXPECT_EQ(counters_of(file), (counters{1, 1, 2}));
@@ -333,7 +236,7 @@ TEST(text_input_get_line, keeps_what_it_stored_before_a_read_error) {
   input_stream input(source::failing_read, "ab");
   std::vector<char> item(line_buffer_size, '#');
   std::int32_t size = 77;
-  EXPECT_THROW(size = console::get_line(input.file(), item), console::DEVICE_ERROR);
+  EXPECT_THROW(size = read_line(input.file(), item), console::DEVICE_ERROR);
   EXPECT_EQ(size, 77);
   EXPECT_EQ(std::string(item.data(), 3), "ab#");
 }
@@ -363,7 +266,7 @@ TEST_P(text_input_get_line_terminators, store_every_other_character_and_count_th
   console::text_file& file = input.file();
   std::vector<char> item(line_buffer_size);
   for (std::size_t i = 0; i < c.lines.size(); ++i) {
-    const std::int32_t last = console::get_line(file, item);
+    const std::int32_t last = read_line(file, item);
     EXPECT_EQ(stored(item, last), c.lines[i].text) << "line " << i + 1;
     EXPECT_EQ(counters_of(file), c.lines[i].after) << "line " << i + 1;
   }
@@ -398,6 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
         // end; one inside the line is stored.
         line_case_on{{"form_feed_after_the_line", "ab\n\fcd\n", {{"ab", {2, 1, 1}}}, "cd\n"},
                      source::regular_file},
+        line_case_on{{"form_feed_after_a_cr_lf", "ab\r\n\fcd\n", {{"ab", {2, 1, 1}}}, "cd\n"},
+                     source::regular_file},
         line_case_on{{"form_feed_inside_the_line", "a\fb\n", {{"a\fb", {1, 2, 1}}}, ""},
                      source::regular_file},
         line_case_on{
@@ -406,8 +311,8 @@ INSTANTIATE_TEST_SUITE_P(
     line_case_name);
 
 // A console cannot be read past the line end without waiting for the user;
-// only a regular file is. What get_line looked at past the LF is the one
-// character the layer holds as taken back; a CR there is not looked past.
+// only a regular file is. What get_line looked at past the line end is the
+// one character the reader holds; a CR there is not looked past.
 struct look_past_case {
   const char* name;
   source kind;
@@ -424,7 +329,7 @@ TEST_P(text_input_get_line_look_past, the_lf_reads_at_most_the_next_character) {
   const look_past_case& c = GetParam();
   input_stream input(c.kind, c.input, buffering::unbuffered);
   std::vector<char> item(line_buffer_size);
-  EXPECT_EQ(console::get_line(input.file(), item), 2);
+  EXPECT_EQ(read_line(input.file(), item), 2);
   EXPECT_EQ(take_unread_parts(input), c.after);
 }
 
@@ -432,6 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
     cases, text_input_get_line_look_past,
     testing::Values(look_past_case{"text", source::pipe, "ab\ncd", {"", "", "cd"}},
                     look_past_case{"text", source::regular_file, "ab\ncd", {"c", "", "d"}},
+                    look_past_case{"cr_lf", source::regular_file, "ab\r\ncd", {"c", "", "d"}},
                     look_past_case{"lone_cr", source::regular_file, "ab\n\rcd", {"\r", "", "cd"}}),
     [](const testing::TestParamInfo<look_past_case>& test) {
       return std::string(test.param.name) + "_" + std::string(name(test.param.kind));
@@ -446,83 +352,13 @@ TEST(text_input_get_line, without_a_file_reads_current_input) {
   EXPECT_EQ(rest(input.file()), "cd\n");
 }
 
-// ---------------------------------------------------------------- skip_line
-
-// skip_line throws away exactly what get_line reads into a buffer of the same
-// size: the same count, counters, unread rest and errors, call after call.
-// get_line, tested above, is the reference.
-struct line_pass {
-  std::size_t count = 0;
-  std::string error;  // the kind raised, or empty
-  counters after;
-  friend bool operator==(const line_pass&, const line_pass&) = default;
-  friend void PrintTo(const line_pass& pass, std::ostream* out) {
-    *out << pass.count << " " << (pass.error.empty() ? "-" : pass.error) << " " << describe(pass.after);
-  }
-};
-
-template <class Pass>
-std::vector<line_pass> passes(source kind, std::string_view bytes, Pass pass) {
-  input_stream input(kind, bytes);
-  std::vector<line_pass> made;
-  for (int call = 0; call < 3; ++call) {
-    line_pass one;
-    try {
-      one.count = pass(input.file());
-    } catch (const console::END_ERROR&) {
-      one.error = "END_ERROR";
-    } catch (const console::DEVICE_ERROR&) {
-      one.error = "DEVICE_ERROR";
-    }
-    one.after = counters_of(input.file());
-    made.push_back(one);
-  }
-  if (kind != source::failing_read) {
-    made.push_back({rest(input.file()).size(), "rest", counters_of(input.file())});
-  }
-  return made;
-}
-
-TEST(text_input_skip_line, passes_over_what_get_line_reads) {
-  constexpr std::string_view inputs[] = {"",         "\n",           "ab\n",   "abc\ncd",    "abcd\n",
-                                         "abcde\nz", "ab\r\ncd\r\n", "a\rb\r", "ab\n\fcd\n", "a\fb\n",
-                                         "ab\n\f",   "ab\r\n\fc",    "\n\n\n", "ab\xff\n",   "\fx\n"};
-  for (const std::size_t limit : {1U, 3U, 4U, 5U}) {
-    for (const std::string_view bytes : inputs) {
-      for (const source kind : {source::pipe, source::regular_file, source::failing_read}) {
-        std::vector<char> item(limit);
-        const auto stored = passes(kind, bytes, [&item](console::text_file& file) {
-          return static_cast<std::size_t>(console::get_line(file, item));
-        });
-        const auto skipped = passes(kind, bytes, [limit](console::text_file& file) {
-          const test_support::current_file_is redirected(console::current_input, file);
-          return console::skip_line(limit);
-        });
-        EXPECT_EQ(skipped, stored) << "limit " << limit << " on a " << name(kind) << ": \""
-                                   << test_support::escaped(bytes) << "\"";
-      }
-    }
-  }
-}
-
-TEST(text_input_skip_line, a_limit_of_0_reads_nothing_even_at_end_of_input) {
-  input_stream input(source::pipe, "");
-  const test_support::current_file_is redirected(console::current_input, input.file());
-  EXPECT_EQ(console::skip_line(0), 0U);
-  EXPECT_EQ(counters_of(input.file()), (counters{1, 1, 1}));
-}
-
 // ---------------------------------------------------------------- file checks
 
 TEST(text_input_file_checks, a_file_that_is_not_open_raises_status_error) {
   console::text_file closed;
   std::vector<char> item(4);
-  EXPECT_THROW(static_cast<void>(console::get(closed)), console::STATUS_ERROR);
-  EXPECT_THROW(static_cast<void>(console::get_line(closed, item)), console::STATUS_ERROR);
-  EXPECT_THROW(static_cast<void>(console::get_line(closed, std::span<char>{})), console::STATUS_ERROR);
-  const test_support::current_file_is redirected(console::current_input, closed);
-  EXPECT_THROW(static_cast<void>(console::skip_line(4)), console::STATUS_ERROR);
-  EXPECT_THROW(static_cast<void>(console::skip_line(0)), console::STATUS_ERROR);
+  EXPECT_THROW(static_cast<void>(read_line(closed, item)), console::STATUS_ERROR);
+  EXPECT_THROW(static_cast<void>(read_line(closed, std::span<char>{})), console::STATUS_ERROR);
 }
 
 TEST(text_input_file_checks, only_in_and_inout_files_are_readable) {
@@ -530,20 +366,15 @@ TEST(text_input_file_checks, only_in_and_inout_files_are_readable) {
     input_stream input(source::pipe, "ab\n");
     input.file().mode = mode;
     std::vector<char> item(4);
-    EXPECT_THROW(static_cast<void>(console::get(input.file())), console::MODE_ERROR);
-    EXPECT_THROW(static_cast<void>(console::get_line(input.file(), item)), console::MODE_ERROR);
-    EXPECT_THROW(static_cast<void>(console::get_line(input.file(), std::span<char>{})), console::MODE_ERROR);
-    const test_support::current_file_is redirected(console::current_input, input.file());
-    EXPECT_THROW(static_cast<void>(console::skip_line(4)), console::MODE_ERROR);
-    EXPECT_THROW(static_cast<void>(console::skip_line(0)), console::MODE_ERROR);
+    EXPECT_THROW(static_cast<void>(read_line(input.file(), item)), console::MODE_ERROR);
+    EXPECT_THROW(static_cast<void>(read_line(input.file(), std::span<char>{})), console::MODE_ERROR);
     input.file().mode = console::file_mode::IN_FILE;
     EXPECT_EQ(rest(input.file()), "ab\n");
   }
   input_stream input(source::pipe, "ab\n");
   input.file().mode = console::file_mode::INOUT_FILE;
-  EXPECT_EQ(console::get(input.file()), 'a');
   std::vector<char> item(4);
-  EXPECT_EQ(console::get_line(input.file(), item), 1);
+  EXPECT_EQ(read_line(input.file(), item), 2);
 }
 
 // Only the uncaught-error report shows these, and it must name the raising
@@ -552,13 +383,13 @@ TEST(text_input_errors, carry_the_source_file_and_line_that_raised_them) {
   const auto location_tag = testing::MatchesRegex("[a-z_]+\\.cpp:[1-9][0-9]*");
   std::vector<char> item(4);
   input_stream empty(source::pipe, "");
-  expect_raised<console::END_ERROR>([&] { static_cast<void>(console::get_line(empty.file(), item)); },
+  expect_raised<console::END_ERROR>([&] { static_cast<void>(read_line(empty.file(), item)); },
                                     "CONSOLE.END_ERROR", location_tag);
   input_stream failing(source::failing_read, "");
-  expect_raised<console::DEVICE_ERROR>([&] { static_cast<void>(console::get_line(failing.file(), item)); },
+  expect_raised<console::DEVICE_ERROR>([&] { static_cast<void>(read_line(failing.file(), item)); },
                                        "CONSOLE.DEVICE_ERROR", location_tag);
   console::text_file closed;
-  expect_raised<console::STATUS_ERROR>([&] { static_cast<void>(console::get(closed)); },
+  expect_raised<console::STATUS_ERROR>([&] { static_cast<void>(read_line(closed, item)); },
                                        "CONSOLE.STATUS_ERROR", location_tag);
 }
 
