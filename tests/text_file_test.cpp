@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "console/io_errors.h"
-#include "console/text_input.h"
+#include "console/standard_files.h"
 #include "console/text_output.h"
 #include "tests/support/error_check.h"
 #include "tests/support/input_stream.h"
@@ -26,33 +27,24 @@ using test_support::source;
 
 // ---------------------------------------------------------------- close
 
-TEST(text_file_close, an_input_file_is_listed_while_open_and_unlisted_by_close) {
-  console::text_file* const before = console::first_open_file();
-  {
-    input_stream input(source::pipe, "ab\n");
-    EXPECT_EQ(console::first_open_file(), &input.file());
-    EXPECT_EQ(console::next_open_file(input.file()), before);
-    console::close(input.file());
-    EXPECT_EQ(console::first_open_file(), before);
-    EXPECT_EQ(input.file().stream, nullptr);
-    EXPECT_THROW(static_cast<void>(console::get(input.file())), console::STATUS_ERROR);
-  }
-  EXPECT_EQ(console::first_open_file(), before);
+TEST(text_file_close, marks_an_input_file_closed) {
+  input_stream input(source::pipe, "ab\n");
+  console::close(input.file());
+  EXPECT_EQ(input.file().stream, nullptr);
+  std::array<char, 4> item{};
+  EXPECT_THROW(static_cast<void>(test_support::read_line(input.file(), item)), console::STATUS_ERROR);
 }
 
-// Shutdown closes files until none is listed; a listed record that is not
-// open must leave the list all the same, or shutdown would never end.
-TEST(text_file_close, unlists_a_listed_file_that_is_not_open) {
-  console::text_file* const before = console::first_open_file();
+TEST(text_file_close, raises_status_error_for_a_file_that_is_not_open) {
   input_stream input(source::pipe, "");
   input.file().stream = nullptr;
   EXPECT_TRUE(raised<console::STATUS_ERROR>([&] { console::close(input.file()); }));
-  EXPECT_EQ(console::first_open_file(), before);
+  EXPECT_EQ(input.file().stream, nullptr);
 }
 
-// An output file's last line is ended before the file leaves the list. A
-// line end the stream refuses raises DEVICE_ERROR, and the file leaves the
-// list all the same.
+// An output file's last line is ended before the file is closed. A line end
+// the stream refuses raises DEVICE_ERROR, and the file is closed all the
+// same.
 struct close_case {
   const char* name;
   const char* written;  // before the close
@@ -64,9 +56,8 @@ struct close_case {
 
 class text_file_close_output : public testing::TestWithParam<close_case> {};
 
-TEST_P(text_file_close_output, ends_an_unfinished_line_and_unlists_the_file) {
+TEST_P(text_file_close_output, ends_an_unfinished_line_and_closes_the_file) {
   const close_case& c = GetParam();
-  text_file* const before = console::first_open_file();
   recording_output out;
   if (c.line_ended) {
     console::put_line(out.file(), c.written);
@@ -80,7 +71,6 @@ TEST_P(text_file_close_output, ends_an_unfinished_line_and_unlists_the_file) {
     console::close(out.file());
   }
   EXPECT_EQ(out.recorder().requests(), c.requests);
-  EXPECT_EQ(console::first_open_file(), before);
   EXPECT_EQ(out.file().stream, nullptr);
 }
 
