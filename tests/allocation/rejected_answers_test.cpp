@@ -10,7 +10,6 @@
 #include <string>
 
 #include "console/text_file.h"
-#include "console/text_input.h"
 #include "console/text_output.h"
 #include "driver/main_procedure.h"
 #include "tests/support/byte_stream.h"
@@ -70,7 +69,7 @@ std::size_t allocations_of_dialogue(const std::string& answers) {
   const test_support::current_file_is redirected_output(console::current_output, output.file());
   // The C stream takes its buffer at its first read; that one is not the
   // dialogue's doing.
-  console::ungetc(console::getc(input.file()), input.file());
+  static_cast<void>(input.file().reader.peek(input.file().stream));
 
   const std::size_t before = allocations;
   driver::main_procedure();

@@ -49,7 +49,7 @@ int run(std::string_view mode) {
   }
   if (mode == "end-of-input") {
     console::put("Input value for which to search: ");
-    static_cast<void>(console::get());
+    static_cast<void>(console::try_get());
     return 3;
   }
   if (mode == "normal-end") {
