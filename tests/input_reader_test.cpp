@@ -201,6 +201,33 @@ TEST(line_ends_end_of_input, a_lone_cr_looked_past_twice_before_it_is_taken_keep
   EXPECT_EQ(*typed.reads, 2U);
 }
 
+// A read that a signal cuts short is made again, within a literal, within
+// a line and at the end of input; the device's count of reads shows that
+// the interrupted one was made.
+TEST(interrupted_read, is_made_again) {
+  {
+    chunked_stream typed = stream_in_chunks({"1", "2\n"}, after_chunks::end_of_input, 1);
+    input_stream input(std::move(typed.stream));
+    EXPECT_EQ(read_integer(input.file()), (test_support::integer_read{integer_outcome::value, 12}));
+    EXPECT_EQ(*typed.reads, 3U);
+  }
+  {
+    chunked_stream typed = stream_in_chunks({"ab", "c\n"}, after_chunks::end_of_input, 1);
+    input_stream input(std::move(typed.stream));
+    std::array<char, 16> item{};
+    EXPECT_EQ(read_line(input.file(), item), 3);
+    EXPECT_EQ(std::string_view(item.data(), 3), "abc");
+    EXPECT_EQ(*typed.reads, 3U);
+  }
+  {
+    chunked_stream typed = stream_in_chunks({"7"}, after_chunks::end_of_input, 1);
+    input_stream input(std::move(typed.stream));
+    EXPECT_EQ(read_integer(input.file()), (test_support::integer_read{integer_outcome::value, 7}));
+    EXPECT_EQ(read_integer(input.file()).outcome, integer_outcome::end_error);
+    EXPECT_EQ(*typed.reads, 3U);
+  }
+}
+
 // What the C library gives back to a regular file's offset at the end of the
 // run is what its stream position says is unread: the position after an
 // integer read and the close of the file at shutdown must stand on the first

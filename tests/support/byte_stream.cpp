@@ -101,12 +101,18 @@ struct chunk_device {
   after_chunks then = after_chunks::end_of_input;
   std::size_t next_chunk = 0;
   std::size_t taken = 0;  // bytes of chunks[next_chunk] already delivered
+  std::size_t interrupted_before = no_interruption;
   std::shared_ptr<std::size_t> reads = std::make_shared<std::size_t>(0);
 };
 
 ssize_t read_chunk(void* cookie, char* buffer, std::size_t size) {
   auto& device = *static_cast<chunk_device*>(cookie);
   ++*device.reads;
+  if (device.next_chunk == device.interrupted_before && device.taken == 0) {
+    device.interrupted_before = no_interruption;
+    errno = EINTR;
+    return -1;
+  }
   if (device.next_chunk == device.chunks.size()) {
     if (device.then == after_chunks::read_error) {
       errno = EIO;
@@ -170,10 +176,12 @@ owned_stream stream_holding(source kind, std::string_view bytes, buffering mode)
   return stream;
 }
 
-chunked_stream stream_in_chunks(std::vector<std::string> chunks, after_chunks then) {
+chunked_stream stream_in_chunks(std::vector<std::string> chunks, after_chunks then,
+                                std::size_t interrupted_before) {
   auto device = std::make_unique<chunk_device>();
   device->chunks = std::move(chunks);
   device->then = then;
+  device->interrupted_before = interrupted_before;
   std::shared_ptr<const std::size_t> reads = device->reads;
   cookie_io_functions_t functions{};
   functions.read = read_chunk;

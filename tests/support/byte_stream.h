@@ -56,14 +56,18 @@ enum class after_chunks : std::uint8_t {
 // chunk only, and as many as the read asks for (the rest of a chunk waits for
 // the next read). An empty chunk is a read that returns 0, the end of input a
 // user types; reading may go on after it, and gets the chunks that follow.
+// The first read for chunk `interrupted_before` (chunks.size() for the read
+// after the last) fails once with EINTR, as one that a signal cuts short.
 struct chunked_stream {
   owned_stream stream;
   // How often the C library has asked the device for more; still readable
   // once the stream is closed.
   std::shared_ptr<const std::size_t> reads;
 };
+inline constexpr std::size_t no_interruption = static_cast<std::size_t>(-1);
 [[nodiscard]] chunked_stream stream_in_chunks(std::vector<std::string> chunks,
-                                              after_chunks then = after_chunks::end_of_input);
+                                              after_chunks then = after_chunks::end_of_input,
+                                              std::size_t interrupted_before = no_interruption);
 
 // Calls check(bytes, kind) for each kind of standard input; a kind the system
 // refuses a stream of for these bytes (too many for a pipe) is passed over.
