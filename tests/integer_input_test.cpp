@@ -152,6 +152,9 @@ struct terminators_case {
   std::string_view input;
   integer_read read;
   counters after;
+  friend void PrintTo(const terminators_case& c, std::ostream* out) {
+    *out << '"' << escaped(c.input) << "\" on " << name(c.kind);
+  }
 };
 
 class integer_input_terminators : public testing::TestWithParam<terminators_case> {};

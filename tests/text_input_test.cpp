@@ -66,6 +66,9 @@ TEST(text_input_reading, raises_device_error_when_the_system_refuses_the_read) {
 struct translation_case {
   std::string_view input;
   std::vector<std::string_view> lines;
+  friend void PrintTo(const translation_case& c, std::ostream* out) {
+    *out << '"' << test_support::escaped(c.input) << '"';
+  }
 };
 
 class text_input_line_end_translation : public testing::TestWithParam<translation_case> {};
