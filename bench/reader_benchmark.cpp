@@ -1,14 +1,13 @@
-// The integer reader console::get_int against the usual ways of reading
+// The integer reader console::try_get against the usual ways of reading
 // integers from a C stream, on regular files in memory (the test support's
 // streams from bytes):
 //   plain: 10,000,000 random 32-bit integers in decimal, one per line;
 //   mix:   1,000,000 lines of the full syntax (signs, underscores, based
 //          literals, exponents), a tenth of them lines that the case table
-//          says a read rejects, each thrown away with skip_line as the
+//          says a read rejects, each thrown away with get_line as the
 //          dialogue does;
-//   rejected: 1,000,000 lines "abc", every answer rejected, both as the
-//             dialogue meets it (try_get, no exception) and through the
-//             DATA_ERROR that get_int raises.
+//   rejected: 1,000,000 lines "abc", every answer rejected as the dialogue
+//             meets it.
 // One iteration reads a whole file. Repetitions are interleaved at random, and
 // the table at the end gives the median rates and their ratios.
 
@@ -30,7 +29,6 @@
 #include <vector>
 
 #include "console/integer_input.h"
-#include "console/io_errors.h"
 #include "console/text_file.h"
 #include "console/text_input.h"
 #include "driver/rejected_answer.h"
@@ -129,7 +127,7 @@ std::vector<std::string_view> lines_rejected_at_once() {
 }
 
 // Each answer the dialogue could meet; the bad ones fail on their first read
-// and leave the rest of their line for skip_line.
+// and leave the rest of their line for get_line.
 const workload& mix_file() {
   static const workload file = [] {
     const std::vector<std::string_view> bad = lines_rejected_at_once();
@@ -234,13 +232,15 @@ void finish(benchmark::State& state, const workload& file, std::int64_t sum) {
 // The readers of the plain file. Each starts on the rewound stream; next()
 // gives the next integer, or nothing where the reader stops.
 
-class get_int_reader {
+class try_get_reader {
  public:
-  explicit get_int_reader(std::FILE* stream) : input_(stream, console::file_mode::IN_FILE) {}
-  std::optional<std::int64_t> next() { return console::get_int(input_.file()); }
+  explicit try_get_reader(std::FILE* stream)
+      : input_(stream, console::file_mode::IN_FILE), redirected_(console::current_input, input_.file()) {}
+  std::optional<std::int64_t> next() { return console::try_get(); }
 
  private:
   test_support::console_file input_;
+  test_support::current_file_is redirected_;
 };
 
 class fscanf_reader {
@@ -341,21 +341,22 @@ struct answers {
 };
 
 // The rest of a rejected answer's line thrown away, as the dialogue does.
-std::size_t discard_line(console::text_file& file) {
-  const test_support::current_file_is redirected(console::current_input, file);
-  return console::skip_line(driver::discard_limit);
+std::int32_t discard_line() {
+  static std::array<char, driver::discard_limit> item;
+  return console::get_line(item);
 }
 
 // What the dialogue does with each answer of the file: read it, or throw its
 // line away.
 answers read_as_the_dialogue_does(const workload& file) {
   test_support::console_file input(file.rewound(), console::file_mode::IN_FILE);
+  const test_support::current_file_is redirected(console::current_input, input.file());
   answers read;
   for (std::size_t i = 0; i < file.lines; ++i) {
-    if (const std::optional<std::int32_t> value = console::try_get(input.file())) {
+    if (const std::optional<std::int32_t> value = console::try_get()) {
       read.sum += *value;
     } else {
-      benchmark::DoNotOptimize(discard_line(input.file()));
+      benchmark::DoNotOptimize(discard_line());
       ++read.rejected;
     }
   }
@@ -388,28 +389,6 @@ void getc_unlocked_scan_mix(benchmark::State& state) {
 
 // ---------------------------------------------------------------- rejection
 
-// One rejected answer: the failed read, its DATA_ERROR caught, the line thrown away.
-void get_int_rejected(benchmark::State& state) {
-  const workload& file = rejected_file();
-  std::size_t rejected = 0;
-  for (auto _ : state) {
-    test_support::console_file input(file.rewound(), console::file_mode::IN_FILE);
-    rejected = 0;
-    for (std::size_t i = 0; i < file.lines; ++i) {
-      try {
-        benchmark::DoNotOptimize(console::get_int(input.file()));
-      } catch (const console::DATA_ERROR&) {
-        benchmark::DoNotOptimize(discard_line(input.file()));
-        ++rejected;
-      }
-    }
-  }
-  if (rejected != file.lines) {
-    state.SkipWithError("an answer was not rejected");
-  }
-  count_items(state, file.lines);
-}
-
 // One rejected answer as the dialogue meets it: the failed read as a value,
 // the line thrown away; no exception.
 void try_get_rejected(benchmark::State& state) {
@@ -425,37 +404,21 @@ void try_get_rejected(benchmark::State& state) {
   count_items(state, file.lines);
 }
 
-[[gnu::noinline]] void raise_data_error() { throw console::DATA_ERROR(errors::location_tag::here()); }
-
-// The bare cost of the error mechanism: one DATA_ERROR thrown and caught.
-void throw_catch_data_error(benchmark::State& state) {
-  for (auto _ : state) {
-    try {
-      raise_data_error();
-    } catch (const console::DATA_ERROR& error) {
-      benchmark::DoNotOptimize(error.message().size());
-    }
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-
-// Every benchmark but the bare throw reads a whole file in one iteration.
+// Every benchmark reads a whole file in one iteration.
 void register_benchmarks() {
   const std::pair<const char*, void (*)(benchmark::State&)> whole_file[] = {
-      {"plain/get_int", read_plain<get_int_reader>},
+      {"plain/try_get", read_plain<try_get_reader>},
       {"plain/fscanf", read_plain<fscanf_reader>},
       {"plain/cin", read_plain<cin_reader>},
       {"plain/fgets_strtol", read_plain<fgets_strtol_reader>},
       {"plain/getc_unlocked_loop", read_plain<getc_unlocked_reader>},
       {"mix/try_get", try_get_mix},
       {"mix/getc_unlocked_scan", getc_unlocked_scan_mix},
-      {"rejected/get_int", get_int_rejected},
       {"rejected/try_get", try_get_rejected},
   };
   for (const auto& [name, run] : whole_file) {
     benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond)->Iterations(1);
   }
-  benchmark::RegisterBenchmark("rejected/throw_catch", throw_catch_data_error)->Unit(benchmark::kNanosecond);
 }
 
 // Keeps the median rate of each benchmark for the table of ratios.
@@ -481,9 +444,9 @@ class ratio_reporter : public benchmark::ConsoleReporter {
 
   void print_ratios(std::ostream& out) const {
     out << "\nmedian items/s and ratios\n";
-    print_group(out, "plain", "plain/get_int", "plain/getc_unlocked_loop");
+    print_group(out, "plain", "plain/try_get", "plain/getc_unlocked_loop");
     print_group(out, "mix", "mix/try_get", "mix/getc_unlocked_scan");
-    print_group(out, "rejected", "rejected/try_get", "rejected/throw_catch");
+    print_group(out, "rejected", "rejected/try_get", "");
   }
 
  private:

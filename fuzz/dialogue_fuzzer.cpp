@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "console/io_errors.h"
+#include "console/standard_files.h"
 #include "console/text_file.h"
-#include "console/text_input.h"
 #include "console/text_output.h"
 #include "driver/dialogue_texts.h"
 #include "driver/get_list.h"
@@ -255,16 +255,13 @@ void run_dialogue(std::string_view raw, source kind) {
     driver::main_procedure();
     ended_normally = true;
   } catch (const console::END_ERROR&) {
-    if (console::getc(console::standard_input) != EOF) {
+    if (console::standard_input.reader.peek(console::standard_input.stream) != EOF) {
       fail("END_ERROR before the end of the input", {});
     }
   }
-  // As at shutdown: end an unfinished output line, empty the open-file list.
+  // As at shutdown: end an unfinished output line.
   console::close(console::standard_output);
   console::close(console::standard_input);
-  if (console::first_open_file() != nullptr) {
-    fail("files left open", {});
-  }
   const std::string& text = output.accepted();
   if (output_checker(text).check() != ended_normally) {
     fail(ended_normally ? "a normal end without the closing line" : "the closing line on a run cut short",
