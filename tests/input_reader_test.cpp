@@ -23,6 +23,7 @@
 
 namespace {
 
+using namespace std::string_view_literals;
 using test_support::after_chunks;
 using test_support::chunked_stream;
 using test_support::input_stream;
@@ -256,7 +257,8 @@ INSTANTIATE_TEST_SUITE_P(cases, line_ends_at_close,
                                          unread_rest_case{"lone_cr", "5\rREST", 5, 1},
                                          unread_rest_case{"cr_at_the_end", "5\r", 5, 1},
                                          unread_rest_case{"cr_cr_lf", "5\r\r\nREST", 5, 1},
-                                         unread_rest_case{"after_blank_lines", "\r\n\r\n-7\r\n", -7, 6}),
+                                         unread_rest_case{"after_blank_lines", "\r\n\r\n-7\r\n", -7, 6},
+                                         unread_rest_case{"nul", "5\0REST"sv, 5, 1}),
                          [](const testing::TestParamInfo<unread_rest_case>& test) {
                            return std::string(test.param.name);
                          });
