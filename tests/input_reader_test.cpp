@@ -263,9 +263,9 @@ INSTANTIATE_TEST_SUITE_P(cases, line_ends_at_close,
                            return std::string(test.param.name);
                          });
 
-// What the reader holds goes back to the file whole at the close: both bytes
-// of a lone CR it looked past and the one after it, the CR alone when the
-// input ends after it.
+// What the reader holds goes back to the file whole at the close: a lone CR
+// it looked past and the byte after it, the CR alone when the input ends
+// after it, and after a CR LF only the byte that follows.
 TEST(line_ends_at_close, a_lone_cr_looked_past_gives_back_the_bytes_held) {
   const std::pair<std::string_view, long> cases[] = {{"5 \rREST", 2}, {"5 \r", 2}, {"5 \r\nREST", 4}};
   for (const auto& [bytes, position] : cases) {
