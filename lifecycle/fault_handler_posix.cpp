@@ -10,7 +10,6 @@
 #include <optional>
 
 #include "lifecycle/fault_classification.h"
-#include "lifecycle/fault_handler.h"
 #include "lifecycle/known_faults.h"
 #include "lifecycle/report.h"
 

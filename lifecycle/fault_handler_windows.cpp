@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <string_view>
 
-#include "lifecycle/fault_handler.h"
 #include "lifecycle/known_faults.h"
 #include "lifecycle/report.h"
 

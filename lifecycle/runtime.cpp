@@ -5,7 +5,6 @@
 
 #include "console/text_file.h"
 #include "console/text_output.h"
-#include "lifecycle/fault_handler.h"
 #include "lifecycle/report.h"
 
 namespace lifecycle {
