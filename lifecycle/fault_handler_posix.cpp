@@ -31,19 +31,6 @@ alignas(16) std::array<std::byte, alternate_stack_size> alternate_stack;
 stack_extent recorded_stack;
 sigset_t ignored_at_start;
 
-// libgcc's ARM EABI division helpers, which divide where the CPU has no
-// divide instruction (Debian's armhf and armel), report division by zero by
-// raise(SIGFPE). The kernel marks a tkill or tgkill with SI_TKILL and the
-// sender's process id, and lets no other process send that code, so a SIGFPE
-// from outside never passes for one; nothing else in the program raises one.
-bool is_division_helper_fault([[maybe_unused]] int number, [[maybe_unused]] const siginfo_t& info) noexcept {
-#if defined(__ARM_EABI__)
-  return number == SIGFPE && info.si_code == SI_TKILL && info.si_pid == getpid();
-#else
-  return false;
-#endif
-}
-
 void write_to_descriptor(std::FILE* stream, std::string_view text) noexcept {
   const int descriptor = fileno(stream);
   while (!text.empty()) {
@@ -101,9 +88,17 @@ stack_extent stack_extent_below(std::uintptr_t high, std::optional<std::uintmax_
 }
 
 std::optional<fault> classify_fault(int number, const siginfo_t& info, const stack_extent& stack) noexcept {
-  if (is_division_helper_fault(number, info)) {
+#if defined(__ARM_EABI__)
+  // libgcc's ARM EABI division helpers, which divide where the CPU has no
+  // divide instruction (Debian's armhf and armel), report division by zero by
+  // raise(SIGFPE). The kernel marks a tkill or tgkill with SI_TKILL and the
+  // sender's process id, and lets no other process send that code, so a
+  // SIGFPE from outside never passes for one; nothing else in the program
+  // raises one.
+  if (number == SIGFPE && info.si_code == SI_TKILL && info.si_pid == getpid()) {
     return known_faults::integer_division_by_zero;
   }
+#endif
   // Every code a sender can give is <= 0 (SI_USER, SI_QUEUE, SI_TKILL, ...);
   // the kernel gives a real fault a positive code that names it.
   if (info.si_code <= 0) {
