@@ -6,11 +6,8 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdio>
-#include <optional>
 #include <string_view>
 
-#include "lifecycle/exception_classification.h"
-#include "lifecycle/fault_handler.h"
 #include "lifecycle/known_faults.h"
 #include "lifecycle/report.h"
 
@@ -49,23 +46,6 @@ void write_to_descriptor(std::FILE* stream, std::string_view text) noexcept {
   }
 }
 
-// The codes classify_exception knows are the ones windows.h names.
-static_assert(exception_code::datatype_misalignment == EXCEPTION_DATATYPE_MISALIGNMENT);
-static_assert(exception_code::access_violation == EXCEPTION_ACCESS_VIOLATION);
-static_assert(exception_code::in_page_error == EXCEPTION_IN_PAGE_ERROR);
-static_assert(exception_code::illegal_instruction == EXCEPTION_ILLEGAL_INSTRUCTION);
-static_assert(exception_code::flt_denormal_operand == EXCEPTION_FLT_DENORMAL_OPERAND);
-static_assert(exception_code::flt_divide_by_zero == EXCEPTION_FLT_DIVIDE_BY_ZERO);
-static_assert(exception_code::flt_inexact_result == EXCEPTION_FLT_INEXACT_RESULT);
-static_assert(exception_code::flt_invalid_operation == EXCEPTION_FLT_INVALID_OPERATION);
-static_assert(exception_code::flt_overflow == EXCEPTION_FLT_OVERFLOW);
-static_assert(exception_code::flt_stack_check == EXCEPTION_FLT_STACK_CHECK);
-static_assert(exception_code::flt_underflow == EXCEPTION_FLT_UNDERFLOW);
-static_assert(exception_code::int_divide_by_zero == EXCEPTION_INT_DIVIDE_BY_ZERO);
-static_assert(exception_code::int_overflow == EXCEPTION_INT_OVERFLOW);
-static_assert(exception_code::priv_instruction == EXCEPTION_PRIV_INSTRUCTION);
-static_assert(exception_code::stack_overflow == EXCEPTION_STACK_OVERFLOW);
-
 [[noreturn]] void report_unknown_exception(DWORD code) noexcept {
   constexpr std::string_view prefix = "exception 0x";
   std::array<char, prefix.size() + 8> text{};
@@ -92,14 +72,37 @@ LONG WINAPI on_stack_overflow(EXCEPTION_POINTERS* exception) {
 
 LONG WINAPI on_unhandled_exception(EXCEPTION_POINTERS* exception) {
   const DWORD code = exception->ExceptionRecord->ExceptionCode;
-  if (code == CONTROL_C_EXIT) {
-    // An interrupt keeps the platform's default action.
-    return EXCEPTION_CONTINUE_SEARCH;
+  switch (code) {
+    case CONTROL_C_EXIT:
+      // An interrupt keeps the platform's default action.
+      return EXCEPTION_CONTINUE_SEARCH;
+    case EXCEPTION_STACK_OVERFLOW:
+      report_fault(known_faults::stack_overflow, write_to_descriptor);
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+      report_fault(known_faults::integer_division_by_zero, write_to_descriptor);
+    case EXCEPTION_INT_OVERFLOW:
+      report_fault(known_faults::integer_overflow, write_to_descriptor);
+    case EXCEPTION_FLT_DENORMAL_OPERAND:
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
+    case EXCEPTION_FLT_INEXACT_RESULT:
+    case EXCEPTION_FLT_INVALID_OPERATION:
+    case EXCEPTION_FLT_OVERFLOW:
+    case EXCEPTION_FLT_STACK_CHECK:
+    case EXCEPTION_FLT_UNDERFLOW:
+      report_fault(known_faults::floating_point, write_to_descriptor);
+    case EXCEPTION_ACCESS_VIOLATION:
+      report_fault(known_faults::invalid_memory_access, write_to_descriptor);
+    case EXCEPTION_IN_PAGE_ERROR:
+      report_fault(known_faults::page_not_read_in, write_to_descriptor);
+    case EXCEPTION_DATATYPE_MISALIGNMENT:
+      report_fault(known_faults::misaligned_access, write_to_descriptor);
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+      report_fault(known_faults::illegal_instruction, write_to_descriptor);
+    case EXCEPTION_PRIV_INSTRUCTION:
+      report_fault(known_faults::privileged_instruction, write_to_descriptor);
+    default:
+      report_unknown_exception(code);
   }
-  if (const std::optional<fault> known = classify_exception(code)) {
-    report_fault(*known, write_to_descriptor);
-  }
-  report_unknown_exception(code);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 
-// The two ways the report of an uncaught error reaches standard error.
-// Internal to lifecycle/: the run-time frame and the fault handlers.
+// What the run-time frame and the fault handlers give each other: the fault
+// handler itself, and the two ways the report of an uncaught error reaches
+// standard error. Internal to lifecycle/.
 
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,15 @@
 #include "errors/error_kinds.h"
 
 namespace lifecycle {
+
+// Turns processor faults into the uncaught-error report: STORAGE_ERROR for
+// stack exhaustion, CONSTRAINT_ERROR for arithmetic faults, PROGRAM_ERROR for
+// the rest, each with a message naming the fault, and exit status 1.
+// Interrupts and other signals keep the platform's default action. A fault
+// signal that was sent rather than raised by the processor keeps the
+// disposition the run started with: on Linux, kill -SEGV ends the run by
+// SIGSEGV, without a report, or does nothing where the parent ignored SIGSEGV.
+void install_fault_handler() noexcept;
 
 // Writes `text` character by character to the C library's standard error
 // stream, each character as it is; standard_error's counters stay as they

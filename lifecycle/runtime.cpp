@@ -6,7 +6,6 @@
 #include "console/io_errors.h"
 #include "console/standard_files.h"
 #include "console/text_output.h"
-#include "lifecycle/fault_handler.h"
 #include "lifecycle/report.h"
 
 namespace lifecycle {

@@ -15,24 +15,29 @@ namespace {
 using lifecycle::classify_fault;
 using lifecycle::fault;
 using lifecycle::fault_kind;
-using lifecycle::fault_signal;
 
 // A stack that may grow through [low, high), as start-up records it.
 constexpr lifecycle::stack_extent stack{.low = 0x7000'0000, .high = 0x7080'0000};
 
+// A signal as the kernel describes it: its code, the address it names (the
+// faulting access for SIGSEGV and SIGBUS) and, for one that was sent, the
+// sender's process id.
 struct fault_case {
   const char* name;
-  fault_signal signal;
+  int number;
+  int code;
+  std::uintptr_t address;
+  pid_t sender;
   std::optional<fault> expected;
 };
 
 const fault overflow{fault_kind::storage_error, "stack overflow"};
 const fault invalid_access{fault_kind::program_error, "invalid memory access"};
+const fault division_by_zero{fault_kind::constraint_error, "integer division by zero"};
 
-#if defined(__ARM_EABI__) && defined(__linux__)
+#if defined(__ARM_EABI__)
 // The ARM EABI's division helpers report division by zero by raising SIGFPE.
-const std::optional<fault> sigfpe_sent_to_self =
-    fault{fault_kind::constraint_error, "integer division by zero"};
+const std::optional<fault> sigfpe_sent_to_self = division_by_zero;
 #else
 const std::optional<fault> sigfpe_sent_to_self = std::nullopt;
 #endif
@@ -41,41 +46,45 @@ class classify_fault_cases : public testing::TestWithParam<fault_case> {};
 
 TEST_P(classify_fault_cases, names_the_report_or_keeps_the_default_action) {
   const fault_case& c = GetParam();
-  EXPECT_EQ(classify_fault(c.signal, stack), c.expected);
+  siginfo_t info{};
+  info.si_code = c.code;
+  info.si_addr = reinterpret_cast<void*>(c.address);  // NOLINT(performance-no-int-to-ptr)
+  // The sender shares its place in siginfo_t with the address.
+  if (c.sender != 0) {
+    info.si_pid = c.sender;
+  }
+  EXPECT_EQ(classify_fault(c.number, info, stack), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     table, classify_fault_cases,
     testing::Values(
-        fault_case{"division_by_zero",
-                   {SIGFPE, FPE_INTDIV, 0x1000, false},
-                   fault{fault_kind::constraint_error, "integer division by zero"}},
-        fault_case{"integer_overflow",
-                   {SIGFPE, FPE_INTOVF, 0x1000, false},
+        fault_case{"division_by_zero", SIGFPE, FPE_INTDIV, 0x1000, 0, division_by_zero},
+        fault_case{"integer_overflow", SIGFPE, FPE_INTOVF, 0x1000, 0,
                    fault{fault_kind::constraint_error, "integer overflow"}},
-        fault_case{"floating_point",
-                   {SIGFPE, FPE_FLTDIV, 0x1000, false},
+        fault_case{"floating_point", SIGFPE, FPE_FLTDIV, 0x1000, 0,
                    fault{fault_kind::constraint_error, "floating-point fault"}},
         // The stack's extent: its lowest address is in it, the one past its
         // highest is not.
-        fault_case{"inside_the_stack", {SIGSEGV, SEGV_MAPERR, 0x7040'0000, false}, overflow},
-        fault_case{"lowest_stack_address", {SIGSEGV, SEGV_ACCERR, stack.low, false}, overflow},
-        fault_case{"below_the_stack", {SIGSEGV, SEGV_MAPERR, stack.low - 1, false}, invalid_access},
-        fault_case{"top_of_the_stack", {SIGSEGV, SEGV_ACCERR, stack.high - 1, false}, overflow},
-        fault_case{"past_the_stack", {SIGSEGV, SEGV_MAPERR, stack.high, false}, invalid_access},
-        fault_case{"null_pointer", {SIGSEGV, SEGV_MAPERR, 0, false}, invalid_access},
-        fault_case{
-            "bus_error", {SIGBUS, BUS_ADRERR, 0x1000, false}, fault{fault_kind::program_error, "bus error"}},
-        fault_case{"bus_error_in_the_stack", {SIGBUS, BUS_ADRERR, 0x7040'0000, false}, overflow},
-        fault_case{"illegal_instruction",
-                   {SIGILL, ILL_ILLOPC, 0x1000, false},
+        fault_case{"inside_the_stack", SIGSEGV, SEGV_MAPERR, 0x7040'0000, 0, overflow},
+        fault_case{"lowest_stack_address", SIGSEGV, SEGV_ACCERR, stack.low, 0, overflow},
+        fault_case{"below_the_stack", SIGSEGV, SEGV_MAPERR, stack.low - 1, 0, invalid_access},
+        fault_case{"top_of_the_stack", SIGSEGV, SEGV_ACCERR, stack.high - 1, 0, overflow},
+        fault_case{"past_the_stack", SIGSEGV, SEGV_MAPERR, stack.high, 0, invalid_access},
+        fault_case{"null_pointer", SIGSEGV, SEGV_MAPERR, 0, 0, invalid_access},
+        fault_case{"bus_error", SIGBUS, BUS_ADRERR, 0x1000, 0, fault{fault_kind::program_error, "bus error"}},
+        fault_case{"bus_error_in_the_stack", SIGBUS, BUS_ADRERR, 0x7040'0000, 0, overflow},
+        fault_case{"illegal_instruction", SIGILL, ILL_ILLOPC, 0x1000, 0,
                    fault{fault_kind::program_error, "illegal instruction"}},
-        // Sent signals keep their default action, whatever they claim.
-        fault_case{"kill", {SIGSEGV, SI_USER, 0x7040'0000, false}, std::nullopt},
-        fault_case{"sigqueue", {SIGFPE, SI_QUEUE, 0, false}, std::nullopt},
-        fault_case{"tgkill_from_another_process", {SIGFPE, SI_TKILL, 0, false}, std::nullopt},
-        fault_case{"tgkill_of_sigsegv_from_self", {SIGSEGV, SI_TKILL, 0, true}, std::nullopt},
-        fault_case{"tgkill_of_sigfpe_from_self", {SIGFPE, SI_TKILL, 0, true}, sigfpe_sent_to_self}),
+        // Sent signals keep their default action, whatever they claim. Only
+        // a tkill or tgkill from this very process counts as the program's
+        // own.
+        fault_case{"kill", SIGSEGV, SI_USER, 0x7040'0000, 0, std::nullopt},
+        fault_case{"kill_of_sigfpe_from_self", SIGFPE, SI_USER, 0, getpid(), std::nullopt},
+        fault_case{"sigqueue", SIGFPE, SI_QUEUE, 0, 0, std::nullopt},
+        fault_case{"tgkill_from_another_process", SIGFPE, SI_TKILL, 0, getpid() + 1, std::nullopt},
+        fault_case{"tgkill_of_sigsegv_from_self", SIGSEGV, SI_TKILL, 0, getpid(), std::nullopt},
+        fault_case{"tgkill_of_sigfpe_from_self", SIGFPE, SI_TKILL, 0, getpid(), sigfpe_sent_to_self}),
     [](const testing::TestParamInfo<fault_case>& test) { return std::string(test.param.name); });
 
 // Where start-up puts the stack's extent. The addresses fit 32 bits, so that
@@ -114,42 +123,5 @@ INSTANTIATE_TEST_SUITE_P(
         extent_case{
             "gap_cut_short_by_address_0", 16 * mib, 15 * mib + mib / 2, {.low = 0, .high = 16 * mib}}),
     [](const testing::TestParamInfo<extent_case>& test) { return std::string(test.param.name); });
-
-// What the handler reads from the kernel's account of a signal.
-TEST(read_fault_signal, takes_the_code_and_the_faulting_address) {
-  siginfo_t info{};
-  info.si_code = SEGV_ACCERR;
-  info.si_addr = reinterpret_cast<void*>(std::uintptr_t{0x7040'0000});  // NOLINT(performance-no-int-to-ptr)
-  const fault_signal read = lifecycle::read_fault_signal(SIGSEGV, info);
-  EXPECT_EQ(read.number, SIGSEGV);
-  EXPECT_EQ(read.code, SEGV_ACCERR);
-  EXPECT_EQ(read.address, 0x7040'0000U);
-  EXPECT_FALSE(read.tkill_from_self);
-}
-
-struct sender_case {
-  const char* name;
-  int code;
-  pid_t sender;
-  bool tkill_from_self;
-};
-
-class sender_cases : public testing::TestWithParam<sender_case> {};
-
-// Only tkill or tgkill from this very process counts as the program's own.
-TEST_P(sender_cases, tells_a_tkill_from_this_process) {
-  const sender_case& c = GetParam();
-  siginfo_t info{};
-  info.si_code = c.code;
-  info.si_pid = c.sender;
-  EXPECT_EQ(lifecycle::read_fault_signal(SIGFPE, info).tkill_from_self, c.tkill_from_self);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    table, sender_cases,
-    testing::Values(sender_case{"tkill_from_self", SI_TKILL, getpid(), true},
-                    sender_case{"tkill_from_another_process", SI_TKILL, getpid() + 1, false},
-                    sender_case{"kill_from_self", SI_USER, getpid(), false}),
-    [](const testing::TestParamInfo<sender_case>& test) { return std::string(test.param.name); });
 
 }  // namespace
