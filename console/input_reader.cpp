@@ -1,15 +1,27 @@
 #include "console/input_reader.h"
 
 #include <cassert>
+#include <cerrno>
 
 #include "console/io_errors.h"
 
 namespace console {
 
-void input_reader::check_not_failed(std::FILE* stream) {
-  if (std::ferror(stream) != 0) {
-    throw DEVICE_ERROR(errors::location_tag::here());
+// A read that a signal cut short is taken up again: the fault handler takes a
+// fault signal in the place of an ignored one, and the kernel restarts no such
+// call on a socket with a receive timeout.
+int input_reader::check_not_failed(std::FILE* stream) {
+  while (std::ferror(stream) != 0) {
+    if (errno != EINTR) {
+      throw DEVICE_ERROR(errors::location_tag::here());
+    }
+    std::clearerr(stream);
+    const int ch = std::fgetc(stream);
+    if (ch != EOF) {
+      return ch;
+    }
   }
+  return EOF;
 }
 
 int input_reader::settle_cr(std::FILE* stream) {

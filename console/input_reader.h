@@ -66,7 +66,7 @@ class input_reader {
     const int ch = getc_unlocked(stream);  // single-threaded: no lock
 #endif
     if (ch == EOF) [[unlikely]] {
-      check_not_failed(stream);
+      return check_not_failed(stream);
     }
     return ch;
   }
@@ -103,7 +103,10 @@ class input_reader {
   static constexpr bool translates_here = true;
 #endif
 
-  static void check_not_failed(std::FILE* stream);
+  // After a read that returned EOF: EOF at the end of input, the next
+  // character if a signal cut the read short; raises DEVICE_ERROR for a
+  // failed read.
+  static int check_not_failed(std::FILE* stream);
 
   int held_ = nothing;
   // Whether the LF that getc last returned, or the one held, stood for CR LF.
