@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cerrno>
 #include <cstdio>
 #include <span>
 #include <string_view>
@@ -97,17 +98,40 @@ std::size_t set_image_based_integer(std::int32_t item, int base, int width, std:
   return text.right_justify(width, field);
 }
 
+// Whether the write that just failed was cut short by a signal, which the
+// fault handler takes in the place of an ignored fault signal; it clears the
+// stream's error indicator so that the write can be taken up again. The kernel
+// restarts no such call on a socket with a send timeout.
+bool cut_short_by_signal(std::FILE* stream) noexcept {
+  if (std::ferror(stream) == 0 || errno != EINTR) {
+    return false;
+  }
+  std::clearerr(stream);
+  return true;
+}
+
 }  // namespace
 
 void putc(int ch, text_file& file) {
-  if (std::fputc(ch, file.stream) == EOF) {
-    throw DEVICE_ERROR(errors::location_tag::here());
+  while (std::fputc(ch, file.stream) == EOF) {
+    if (!cut_short_by_signal(file.stream)) {
+      throw DEVICE_ERROR(errors::location_tag::here());
+    }
   }
 }
 
+// A write cut short goes on from the first byte the stream did not take.
 void write_buf(text_file& file, const char* bytes, std::size_t length) {
-  if (length != 0 && std::fwrite(bytes, 1, length, file.stream) != length) {
-    throw DEVICE_ERROR(errors::location_tag::here());
+  while (length != 0) {
+    const std::size_t written = std::fwrite(bytes, 1, length, file.stream);
+    if (written == length) {
+      return;
+    }
+    if (!cut_short_by_signal(file.stream)) {
+      throw DEVICE_ERROR(errors::location_tag::here());
+    }
+    bytes += written;
+    length -= written;
   }
 }
 

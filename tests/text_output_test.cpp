@@ -33,6 +33,8 @@ std::string name_of(refusal how) {
       return "nothing_taken";
     case refusal::short_count:
       return "short_count";
+    case refusal::interrupted:
+      return "interrupted";
   }
   return "unknown";
 }
@@ -424,6 +426,34 @@ INSTANTIATE_TEST_SUITE_P(operations, refused_write,
                          testing::Combine(testing::ValuesIn(refused_cases),
                                           testing::Values(refusal::nothing_taken, refusal::short_count)),
                          case_and_refusal);
+
+// A request that a signal cuts short is made again for the bytes it did not
+// take, and the operation ends as it would have without the signal.
+class interrupted_write : public testing::TestWithParam<refused_case> {};
+
+TEST_P(interrupted_write, goes_on_from_the_first_byte_not_taken) {
+  const refused_case& c = GetParam();
+  recording_output undisturbed;
+  console::put(undisturbed.file(), "abc");
+  c.run(undisturbed.file());
+  recording_output out;
+  console::put(out.file(), "abc");
+  out.recorder().refuse(c.refused, refusal::interrupted);
+  c.run(out.file());
+  // The request after "abc" that was cut short, then the half it left.
+  requests expected = undisturbed.recorder().requests();
+  const std::string cut = expected.at(c.refused);
+  expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(c.refused) + 1, cut.substr(cut.size() / 2));
+  EXPECT_EQ(out.recorder().requests(), expected);
+  EXPECT_EQ(out.recorder().accepted(), undisturbed.recorder().accepted());
+  EXPECT_EQ(out.file().line, undisturbed.file().line);
+  EXPECT_EQ(out.file().col, undisturbed.file().col);
+}
+
+INSTANTIATE_TEST_SUITE_P(operations, interrupted_write, testing::ValuesIn(refused_cases),
+                         [](const testing::TestParamInfo<refused_case>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 TEST(write_buf, empty_block_makes_no_request) {
   recording_output out;

@@ -296,6 +296,9 @@ class RunChecks:
 # unless another process holds the stream open too.
 POLL_SECONDS = 0.05
 DRAIN_SECONDS = 5
+# How long a failure's description waits for a program whose output has
+# ended to be reaped, and for the rest of its standard error.
+SETTLE_SECONDS = 1
 
 # The first wait of each test module that ran out WAIT_TIMEOUT, by module: a
 # program that did not answer then will not answer the module's later tests
@@ -478,12 +481,12 @@ class Session:
         status = self.process.poll()
         if status is None and settle:
             try:
-                status = self.process.wait(timeout=1)
+                status = self.process.wait(timeout=SETTLE_SECONDS)
             except subprocess.TimeoutExpired:
                 pass
         text = "the program is still running" if status is None else "the program " + status_text(status)
         if self.stderr is not None:
-            text += f"; standard error so far: {tail(self.stderr.so_far(1 if status is not None else 0))!r}"
+            text += f"; standard error so far: {tail(self.stderr.so_far(SETTLE_SECONDS if status is not None else 0))!r}"
         return text
 
     def __enter__(self):

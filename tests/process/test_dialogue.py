@@ -3,6 +3,7 @@
 Each case gives the bytes of standard input and the exact standard output.
 Input never shows in the output: the program does not echo, so an answer
 read from a file leaves no trace but the next question or the result.
+Arguments given to the program change nothing.
 """
 
 import unittest
@@ -162,6 +163,18 @@ OTHER_ENCODINGS = [
      COUNT_Q + (DATA_ERROR + COUNT_Q) * 3),
 ]
 
+# Arguments given to the program: its runs with each of these are compared
+# with its runs without any. (name, arguments)
+ARGUMENTS = [
+    ("--help", ["--help"]),
+    ("an empty string", [""]),
+    ("many, answers and options among them",
+     ["-x", "foo", "--", "-", "0", "3 4 5 6 6", "a b", "--version", ""] + [str(n) for n in range(100)]),
+]
+# Inputs of those runs: every retry, with a rest that a file keeps unread, and
+# a run that the end of its input cuts short at the search question.
+ARGUMENT_RUN_INPUTS = [b"many\n12\n2\nx7\n7\n-3\n-3\nrest\n", b"0\nx\n"]
+
 
 def windows_line_ends(text):
     return text.replace("\n", "\r\n")
@@ -201,6 +214,14 @@ class DialogueTest(harness.RunChecks, unittest.TestCase):
     def test_other_encodings_are_read_as_bytes(self):
         self.check_cases(self.assert_end_of_input,
                          [(name, stdin.decode("latin-1"), expected) for name, stdin, expected in OTHER_ENCODINGS])
+
+    def test_arguments_are_ignored(self):
+        for stdin in ARGUMENT_RUN_INPUTS:
+            for kind in STDIN_KINDS:
+                without = harness.run(stdin, kind)
+                for name, args in ARGUMENTS:
+                    with self.subTest(name, stdin=stdin, kind=kind):
+                        self.assertEqual(harness.run(stdin, kind, args=args), without)
 
     def test_lone_carriage_returns(self):
         self.check_cases(self.assert_normal_run, LONE_CARRIAGE_RETURNS)

@@ -1,5 +1,6 @@
 """Standard streams that fail under the program: closed, full, a directory,
-a pipe nobody reads, and a write refused at each point of a whole run.
+a pipe nobody reads, and a read or a write refused at each point of a whole
+run.
 
 Every such run must end by itself with exit status 1 and, where standard
 error can take it, the one-line report of CONSOLE.DEVICE_ERROR; standard
@@ -192,6 +193,91 @@ class RefusedWrites(unittest.TestCase):
                             self.skipTest("a sanitizer's run-time writes too, and stops when that is refused")
                     self.assertEqual((status, stdout, stderr), (1, written, b""))
                 chunks.append(chunk)
+
+
+READ_LINE = re.compile(rb"^read\((\d+), .*\)\s+= (-?\d+)")
+
+
+@unittest.skipUnless(harness.TARGET == "linux", "needs strace")
+@unittest.skipIf(harness.has_launcher(), "counts the reads of the program itself, not of a launcher")
+@harness.needs_tool("strace")
+class RefusedReads(unittest.TestCase):
+    """Each read of standard input refused in turn (strace's fault injection),
+    from a file and from a pipe that holds the whole input before the program
+    starts, so that both are read in the same pieces on every run: the run
+    ends at that read with the report of DEVICE_ERROR, standard output holding
+    what was written before it and, when the search question was showing,
+    the line end of shutdown."""
+
+    # Longer than the C library's buffer, so that its reads fall inside a
+    # rejected line's discard, in the digits of an element and in the blanks
+    # before the search value.
+    INPUT = b"x" * 5000 + b"\n1\n" + b"\n" * 3187 + b"0" * 10 + b"5\n" + b" " * 4100 + b"5\n"
+    KINDS = ("file", "pipe")
+
+    def setUp(self):
+        self.program = harness.program_command()
+
+    def source(self, kind):
+        """harness.run's stdin_kind for standard input of `kind`."""
+        if kind == "file":
+            return kind
+        reading_end, writing_end = os.pipe()
+        self.addCleanup(os.close, reading_end)
+        try:
+            os.write(writing_end, self.INPUT)  # within a pipe's capacity
+        finally:
+            os.close(writing_end)
+        return reading_end
+
+    def traced(self, kind, injection, trace_file):
+        command = ["strace", "-qq", "-o", trace_file, "-e", "trace=read,write"]
+        if injection:
+            command += ["-e", f"inject=read:error=EIO:when={injection}"]
+        result = harness.run(self.INPUT, self.source(kind), command=command + self.program,
+                             env=harness.without_leak_check(dict(os.environ)))
+        return result.status, result.stdout, result.stderr
+
+    def reads_of_a_normal_run(self, kind):
+        """For each read of standard input in the run: its number among all
+        the run's reads (a sanitizer's run time reads files of its own) and
+        what standard output had received before it."""
+        with tempfile.NamedTemporaryFile() as trace:
+            status, stdout, stderr = self.traced(kind, None, trace.name)
+            self.assertEqual((status, stderr), (0, b""))
+            reads = []
+            at = 0
+            number = 0
+            for line in trace.read().splitlines():
+                if read := READ_LINE.match(line):
+                    number += 1
+                    if read.group(1) == b"0":
+                        reads.append((number, stdout[:at]))
+                    continue
+                write = WRITE_LINE.match(line)
+                self.assertTrue(write, line)
+                if write.group(1) == b"1":
+                    at += int(write.group(2))
+            self.assertEqual(at, len(stdout))
+            return reads
+
+    def test_every_read_refused_in_turn(self):
+        for kind in self.KINDS:
+            reads = self.reads_of_a_normal_run(kind)
+            # The input is to reach the points the test is for: more than one
+            # read, and one while the search question shows.
+            self.assertGreater(len(reads), 2, kind)
+            self.assertTrue(any(written.endswith(texts.SEARCH_Q.encode()) for _, written in reads), kind)
+            for position, (number, written) in enumerate(reads, start=1):
+                line_end = b"\n" if written and not written.endswith(b"\n") else b""
+                with self.subTest(stdin=kind, refused_read=position), tempfile.NamedTemporaryFile() as trace:
+                    status, stdout, stderr = self.traced(kind, number, trace.name)
+                    injected = [line for line in trace.read().splitlines() if line.endswith(b"(INJECTED)")]
+                    self.assertEqual(len(injected), 1, injected)
+                    self.assertTrue(injected[0].startswith(b"read(0, "), injected[0])
+                    self.assertEqual(status, 1)
+                    self.assertEqual(stdout, written + line_end)
+                    self.assertRegex(stderr, DEVICE_ERROR_REPORT)
 
 
 if __name__ == "__main__":

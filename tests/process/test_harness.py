@@ -15,15 +15,27 @@ import harness
 
 # Far longer than any of these waits may take: a wait that runs into it has
 # missed the end of the program. A wait that is meant to run into its timeout
-# gets a short one.
+# gets a short one, and so does the harness's grace for a stream that stays
+# open after the program's end: what they check is that the wait ends there,
+# whatever the length.
 LONG = 90
-SHORT = 1
+SHORT = 0.2
 # How long a wait may take past the event that ends it, on a loaded machine.
 PROMPT = 30
 
 
 def stand_in(script):
     return ["sh", "-c", script]
+
+
+# The end of a stand-in that has written all it will and runs on. A wait that
+# is to run out first waits for its word on standard error, so that what the
+# stand-in wrote before is in the pipe however slowly it started.
+RUNS_ON = "echo running >&2; exec sleep 60"
+
+
+def running(session):
+    session.stderr.expect(b"running\n", LONG)
 
 
 class WaitsEndWithTheProgram(unittest.TestCase):
@@ -47,11 +59,11 @@ class WaitsEndWithTheProgram(unittest.TestCase):
             ("other text comes while the program runs on", "printf 'Enter X'; exec sleep 60",
              lambda session: session.expect(b"Enter number", LONG), LONG,
              ["b'Enter number'", "got b'Enter X'", "still running"]),
-            ("nothing more comes while the program runs on", "printf Enter; exec sleep 60",
-             lambda session: session.expect(b"Enter number", SHORT), SHORT,
+            ("nothing more comes while the program runs on", "printf Enter; " + RUNS_ON,
+             lambda session: (running(session), session.expect(b"Enter number", SHORT)), SHORT,
              [f"waited {SHORT} s", "b'Enter number'", "got b'Enter'", "still running"]),
-            ("the end of the output does not come", "printf Enter; exec sleep 60",
-             lambda session: session.stdout.rest(SHORT), SHORT,
+            ("the end of the output does not come", "printf Enter; " + RUNS_ON,
+             lambda session: (running(session), session.stdout.rest(SHORT)), SHORT,
              [f"waited {SHORT} s", "the end of the stream", "got b'Enter'", "still running"]),
             ("the program does not end", "exec sleep 60",
              lambda session: session.wait(SHORT), SHORT, [f"did not end within {SHORT} s", "still running"]),
@@ -60,7 +72,8 @@ class WaitsEndWithTheProgram(unittest.TestCase):
              ["could not send b'1\\n'", "Broken pipe", "still running"]),
         ]
         for name, script, wait, timeout, named in cases:
-            with self.subTest(name), harness.Session(self, stand_in(script)) as session:
+            with (self.subTest(name), mock.patch.object(harness, "SETTLE_SECONDS", SHORT),
+                  harness.Session(self, stand_in(script)) as session):
                 message, seconds = self.failure(lambda: wait(session))
                 for text in named:
                     self.assertIn(text, message)
@@ -70,7 +83,7 @@ class WaitsEndWithTheProgram(unittest.TestCase):
         # A process of the program's own keeps standard output open after the
         # program has ended; the wait must not wait for that one.
         script = "sleep 60 2>&- & echo $! >&2; printf Enter"
-        with harness.Session(self, stand_in(script)) as session:
+        with mock.patch.object(harness, "DRAIN_SECONDS", SHORT), harness.Session(self, stand_in(script)) as session:
             holder = int(session.stderr.rest(LONG))
             try:
                 message, seconds = self.failure(lambda: session.expect(b"Enter number", LONG))
@@ -78,21 +91,24 @@ class WaitsEndWithTheProgram(unittest.TestCase):
                 os.kill(holder, signal.SIGKILL)
             self.assertIn("stayed open after the program ended", message)
             self.assertIn("got b'Enter'", message)
-            self.assertLess(seconds, harness.DRAIN_SECONDS + PROMPT)
+            self.assertLess(seconds, SHORT + PROMPT)
 
     def test_a_wait_that_runs_out_the_platform_timeout_stops_its_module(self):
         # A test of another module, so that this one goes on; the wait with
         # its own timeout stands for a test that watches a wait run out.
         other_module = type("StandIn", (unittest.TestCase,), {"__module__": "stand_in_module", "runTest": None})()
-        with mock.patch.object(harness, "WAIT_TIMEOUT", SHORT), mock.patch.dict(harness.ran_out, clear=True):
-            with harness.Session(other_module, stand_in("exec sleep 60")) as session:
-                self.failure(lambda: session.expect(b"Enter", SHORT))
-            with harness.Session(other_module, stand_in("exec sleep 60")) as session:
-                first, _ = self.failure(lambda: session.expect(b"Enter"))
-            message, seconds = self.failure(lambda: harness.Session(other_module, stand_in("printf Enter")))
+        with mock.patch.dict(harness.ran_out, clear=True):
+            with mock.patch.object(harness, "WAIT_TIMEOUT", SHORT):
+                with harness.Session(other_module, stand_in("exec sleep 60")) as session:
+                    self.failure(lambda: session.expect(b"Enter", SHORT))
+                with harness.Session(other_module, stand_in("exec sleep 60")) as session:
+                    first, _ = self.failure(lambda: session.expect(b"Enter"))
+                message, seconds = self.failure(lambda: harness.Session(other_module, stand_in("printf Enter")))
             self.assertIn("not started", message)
             self.assertIn(first, message)
             self.assertLess(seconds, PROMPT)
+            # This module goes on, with the platform's timeout, which a slow
+            # start must not run out.
             with harness.Session(self, stand_in("printf Enter")) as session:
                 session.expect(b"Enter")
 

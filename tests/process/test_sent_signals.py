@@ -11,12 +11,22 @@ sent then is ignored as well, and the run goes on to its normal end.
 
 The program installs no handler for an interrupt either: SIGINT, SIGTERM and
 SIGHUP end it in the same way.
+
+An ignored signal leaves a read or a write that it arrives in alone, even on
+a socket with a timeout, where the kernel restarts no call that a handled
+signal cuts short: the run is the run without the signal, to the byte.
 """
 
 import ctypes
+import fcntl
 import os
 import resource
 import signal
+import socket
+import struct
+import subprocess
+import tempfile
+import termios
 import time
 import unittest
 
@@ -161,6 +171,153 @@ class SentSignals(unittest.TestCase):
                 self.assertEqual(status, -number)
                 self.assertEqual(harness.without_emulator_line(stderr, number), b"")
                 self.assertEqual(stdout, QUESTIONS)
+
+
+# A struct timeval longer than any test: the timeout is there only to keep the
+# kernel from restarting the calls on the socket.
+SOCKET_TIMEOUT = struct.pack("ll", 3600, 0)
+# Output far beyond a socket's smallest send buffer, then a short dialogue:
+# answers rejected in turn as not an integer and out of range, whose replies
+# take three writes and four, so that the write that finds the buffer full
+# moves on from one filling to the next.
+MANY_REJECTIONS = b"x\n11\n" * 1500 + b"0\n5\n"
+
+
+# The write system call's number on this machine, whose kernel qemu's
+# emulation calls too.
+WRITE_SYSCALL = {"x86_64": 1, "aarch64": 64, "i686": 4, "i386": 4}.get(os.uname().machine)
+
+
+def send_buffer_full(sock):
+    """Whether a write to `sock` must wait: what the socket holds unread takes
+    all of its send buffer. A writer that waits is woken only once three
+    quarters of it are free, so one found asleep may have room already, and a
+    signal then only lets its write go on."""
+    queued = struct.unpack("i", fcntl.ioctl(sock.fileno(), termios.TIOCOUTQ, bytes(4)))[0]
+    return queued >= sock.getsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF)
+
+
+def blocked_write_length(pid):
+    """The length asked of the write the process waits in, from its current
+    system call (the write call's third argument); None if it waits in
+    another call."""
+    with open(f"/proc/{pid}/syscall") as current:
+        fields = current.read().split()
+    return int(fields[3], 16) if fields[0] == str(WRITE_SYSCALL) else None
+
+
+@unittest.skipUnless(harness.TARGET == "linux", "signals are sent on Linux only")
+class SignalsInBlockedCalls(unittest.TestCase):
+    """A signal that the parent has ignored, sent while the program waits in
+    a read of standard input or is blocked in a write to standard output, each
+    a socket with a timeout: the run is the same as without the signal. For a
+    fault signal the program has a handler in the place of the ignored
+    disposition, which cuts the call short; an interrupt it leaves ignored."""
+
+    SIGNALS = FAULT_SIGNALS + (signal.SIGTERM,)
+
+    def start(self, number, stdin, stdout, stderr):
+        def set_up():
+            CHILD_SET_UP()
+            if number is not None:
+                signal.signal(number, signal.SIG_IGN)
+
+        process = subprocess.Popen(harness.program_command(), stdin=stdin, stdout=stdout, stderr=stderr,
+                                   preexec_fn=set_up, env=leaving_fault_signals_alone())
+        self.addCleanup(process.wait)
+        self.addCleanup(lambda: process.poll() is None and process.kill())
+        return process
+
+    def status_at_end(self, process):
+        try:
+            return process.wait(harness.WAIT_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.fail(f"the program did not end within {harness.WAIT_TIMEOUT:g} s")
+
+    def signal_in_read(self, number):
+        """The status, standard output and standard error of a run whose
+        standard input is a socket, sent `number` (None: no signal) while it
+        waits at the count question; the answers follow the signal."""
+        ours, theirs = socket.socketpair()
+        with ours, theirs, tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            theirs.setsockopt(socket.SOL_SOCKET, socket.SO_RCVTIMEO, SOCKET_TIMEOUT)
+            process = self.start(number, theirs, out, err)
+            theirs.close()
+            start = harness.lines(BANNER + COUNT_Q)
+            deadline = time.monotonic() + harness.WAIT_TIMEOUT
+            while os.pread(out.fileno(), len(start), 0) != start:
+                self.assertLess(time.monotonic(), deadline, "the count question did not come")
+                self.assertIsNone(process.poll(), "the program ended before the count question")
+                time.sleep(0.001)
+            wait_until_asleep(process.pid)
+            if number is not None:
+                send_by_kill(process.pid, number)
+                wait_until_asleep(process.pid, taken=number)
+            try:
+                ours.sendall(b"0\n5\n")
+                ours.shutdown(socket.SHUT_WR)
+            except OSError:  # the program has ended; its status and output tell how
+                pass
+            status = self.status_at_end(process)
+            return status, os.pread(out.fileno(), 1 << 20, 0), os.pread(err.fileno(), 1 << 20, 0)
+
+    def signal_in_writes(self, number):
+        """As signal_in_read, with standard output a socket with a small send
+        buffer that the test does not read from at first: `number` is sent
+        each time the program is blocked in a write on the full buffer, and
+        what the socket holds then taken, until it has been sent in a write of
+        a single character and in a longer one. Returns the lengths of the
+        writes it was sent in too."""
+        ours, theirs = socket.socketpair()
+        with ours, theirs, tempfile.TemporaryFile() as stdin, tempfile.TemporaryFile() as err:
+            stdin.write(MANY_REJECTIONS)
+            stdin.seek(0)
+            theirs.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 1)  # the smallest the kernel allows
+            theirs.setsockopt(socket.SOL_SOCKET, socket.SO_SNDTIMEO, SOCKET_TIMEOUT)
+            ours.settimeout(harness.WAIT_TIMEOUT)
+            process = self.start(number, stdin, theirs, err)
+            received = []
+            lengths = []
+            while number is not None and not (1 in lengths and any(length > 1 for length in lengths)):
+                wait_until_asleep(process.pid)
+                if process.poll() is not None:
+                    break
+                if send_buffer_full(theirs):
+                    lengths.append(blocked_write_length(process.pid))
+                    send_by_kill(process.pid, number)
+                    wait_until_asleep(process.pid, taken=number)
+                received.append(ours.recv(1 << 16))
+            # The end of the output comes once the program's copy is the last.
+            theirs.close()
+            while chunk := ours.recv(1 << 16):
+                received.append(chunk)
+            status = self.status_at_end(process)
+            return status, b"".join(received), os.pread(err.fileno(), 1 << 20, 0), lengths
+
+    def test_an_ignored_signal_leaves_a_blocked_read_alone(self):
+        expected = self.signal_in_read(None)
+        dialogue = harness.lines(BANNER + COUNT_Q + ELEMENTS_Q + SEARCH_Q + ended(NOT_FOUND))
+        self.assertEqual(expected, (0, dialogue, b""))
+        for number in self.SIGNALS:
+            with self.subTest(signal=number.name):
+                self.assertEqual(self.signal_in_read(number), expected)
+
+    @unittest.skipIf(WRITE_SYSCALL is None, f"the write system call's number on {os.uname().machine} is not known")
+    def test_an_ignored_signal_leaves_a_blocked_write_alone(self):
+        status, expected, stderr, _ = self.signal_in_writes(None)
+        self.assertEqual((status, stderr), (0, b""))
+        self.assertTrue(expected.endswith(harness.lines(ended(NOT_FOUND))), harness.tail(expected))
+        for number in self.SIGNALS:
+            with self.subTest(signal=number.name):
+                status, stdout, stderr, lengths = self.signal_in_writes(number)
+                sent_in = f"signals sent in writes of {lengths}"
+                self.assertEqual((status, stderr), (0, b""), sent_in)
+                # assertEqual would show a diff of a quarter megabyte.
+                self.assertTrue(stdout == expected, f"{len(stdout)} bytes against {len(expected)}; {sent_in}")
+                # The run is to have had a signal in a write of one
+                # character and in a longer one.
+                self.assertIn(1, lengths)
+                self.assertTrue(any(length > 1 for length in lengths), lengths)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #include "tests/support/recording_stream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 
 #include "console/text_output.h"
@@ -30,7 +31,8 @@ ssize_t recording_stream::receive(const char* bytes, std::size_t size) {
   const auto answer = std::find_if(refusals_.begin(), refusals_.end(),
                                    [this](const auto& refused) { return refused.first == requests_.size(); });
   if (answer != refusals_.end()) {
-    taken = answer->second == refusal::short_count ? size / 2 : 0;
+    taken = answer->second == refusal::nothing_taken ? 0 : size / 2;
+    errno = answer->second == refusal::interrupted ? EINTR : EIO;
   }
   accepted_.append(bytes, taken);
   return static_cast<ssize_t>(taken);

@@ -20,11 +20,13 @@
 
 namespace test_support {
 
-// How a refused request is answered. (An answer of -1 the C library counts
-// wrongly for such a stream, so a failure is one of these.)
+// How a refused request is answered, errno set as the system would set it.
+// (An answer of -1 the C library counts wrongly for such a stream, so a
+// failure is one of these.)
 enum class refusal {
-  nothing_taken,  // the request takes no byte
-  short_count,    // the request takes its first half, rounded down
+  nothing_taken,  // the request takes no byte (EIO)
+  short_count,    // the request takes its first half, rounded down (EIO)
+  interrupted,    // a signal cuts the request short after that half (EINTR)
 };
 
 class recording_stream {
