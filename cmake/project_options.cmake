@@ -83,6 +83,8 @@ endfunction()
 # every build that can ship strips it after linking. Its debug information goes
 # to <program>.debug beside it, which gdb finds through the debug link; the
 # compiler's version notes (.comment) go with it.
+# On mipsel, the --only-keep-debug step warns that a note "can't be allocated
+# in segment 0" of the .debug file; doc/platforms.md says why it is harmless.
 # objcopy stamps a PE file it writes with the time of day, or with
 # SOURCE_DATE_EPOCH when that is set: 0 keeps the .exe's time stamp what the
 # linker left (--no-insert-timestamp), whenever it is built.
