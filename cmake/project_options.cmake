@@ -13,7 +13,7 @@ target_compile_options(project_options INTERFACE
 # suite checks exactly the code that ships. The standard library's own checks
 # go with them: an index past the end of a std::array, span or string_view
 # stops the program too, where it would otherwise read or write a neighbour
-# unseen. Together they cost about 5% of the reader's instructions.
+# unseen.
 # -UNDEBUG comes after the -DNDEBUG of CMake's per-kind flags.
 target_compile_options(project_options INTERFACE -UNDEBUG)
 target_compile_definitions(project_options INTERFACE _GLIBCXX_ASSERTIONS)
