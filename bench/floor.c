@@ -90,15 +90,14 @@ static _Noreturn void end_of_input(void) {
   exit(1);
 }
 
-/* The blanks before a number, as a set of bits over the codes up to ' ': one
- * well-predicted test a character, whatever the mix of blanks. */
-static const uint64_t blanks = 1ULL << ' ' | 1ULL << '\t' | 1ULL << '\n';
-
 /* 1 and the value in *result, or 0 for text that is not a plain decimal
  * integer in 32 bits. The character that ends the number stays unread. */
 static int get_integer(int32_t* result) {
-  int ch = first_char();
   FILE* const in = stdin; /* loaded once: for all the compiler knows, each read could change stdin */
+  int ch = first_char();
+  /* The blanks as a set of bits over the codes up to ' ': one test a
+   * character that no mix of blanks can mispredict. */
+  const uint64_t blanks = 1ULL << ' ' | 1ULL << '\t' | 1ULL << '\n';
   while ((unsigned)ch <= ' ' && (blanks >> ch & 1U) != 0) {
     ch = getc_unlocked(in);
   }
@@ -107,18 +106,20 @@ static int get_integer(int32_t* result) {
   }
   const int negative = ch == '-';
   if (ch == '-' || ch == '+') {
-    ch = getc_unlocked(stdin);
+    ch = getc_unlocked(in);
   }
   if (ch < '0' || ch > '9') {
     look_ahead = ch;
     return 0;
   }
+  /* Past ten digits the magnitude only saturates: no 32-bit value has more. */
   uint64_t magnitude = 0;
   do {
-    if (magnitude <= 0xFFFFFFFFU) {
-      magnitude = magnitude * 10U + (uint64_t)(ch - '0');
+    magnitude = magnitude * 10U + (uint64_t)(ch - '0');
+    if (magnitude > 0xFFFFFFFFU) {
+      magnitude = 0x100000000U;
     }
-    ch = getc_unlocked(stdin);
+    ch = getc_unlocked(in);
   } while (ch >= '0' && ch <= '9');
   look_ahead = ch;
   if (magnitude > (negative ? 2147483648U : 2147483647U)) {

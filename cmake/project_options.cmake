@@ -13,7 +13,7 @@ target_compile_options(project_options INTERFACE
 # suite checks exactly the code that ships. The standard library's own checks
 # go with them: an index past the end of a std::array, span or string_view
 # stops the program too, where it would otherwise read or write a neighbour
-# unseen. Together they cost about 5% of the reader's instructions.
+# unseen.
 # -UNDEBUG comes after the -DNDEBUG of CMake's per-kind flags.
 target_compile_options(project_options INTERFACE -UNDEBUG)
 target_compile_definitions(project_options INTERFACE _GLIBCXX_ASSERTIONS)
@@ -83,6 +83,8 @@ endfunction()
 # every build that can ship strips it after linking. Its debug information goes
 # to <program>.debug beside it, which gdb finds through the debug link; the
 # compiler's version notes (.comment) go with it.
+# On mipsel, the --only-keep-debug step warns that a note "can't be allocated
+# in segment 0" of the .debug file; doc/platforms.md says why it is harmless.
 # objcopy stamps a PE file it writes with the time of day, or with
 # SOURCE_DATE_EPOCH when that is set: 0 keeps the .exe's time stamp what the
 # linker left (--no-insert-timestamp), whenever it is built.

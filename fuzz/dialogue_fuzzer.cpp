@@ -22,6 +22,7 @@
 #include "driver/dialogue_texts.h"
 #include "driver/get_list.h"
 #include "driver/main_procedure.h"
+#include "driver/rejected_answer.h"
 #include "tests/support/byte_stream.h"
 #include "tests/support/recording_stream.h"
 
@@ -272,6 +273,10 @@ void run_dialogue(std::string_view raw, source kind) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Two whole discards of a rejected line, with room for the rest of a session.
+  if (size > 2 * (driver::discard_limit + 1) + 4096) {
+    return 0;
+  }
   test_support::on_each_standard_input(test_support::as_chars({data, size}), run_dialogue);
   return 0;
 }
