@@ -65,54 +65,31 @@ static_assert(max_value_magnitude - 1 == std::uint32_t{INT32_MAX});
 // rejected within 32 steps, and 0 stays 0.
 constexpr std::uint32_t exponent_ceiling = 100;
 
-// The literal being read from current_input: how many characters it has
-// taken, each counted in `col` as it is taken.
-class literal_input {
- public:
-  explicit literal_input(text_file& file) noexcept : file_(file) {}
-
-  // The character in hand (0..255, or EOF), read but not yet taken.
-  [[nodiscard]] int next() { return file_.reader.peek(file_.stream); }
-
-  // Characters taken so far; 64 bits, so that no input makes it wrap.
-  [[nodiscard]] std::uint64_t taken() const noexcept { return taken_; }
-
-  void take() noexcept {
-    file_.reader.take();
-    ++taken_;
-    ++file_.col;
-  }
-
- private:
-  text_file& file_;
-  std::uint64_t taken_ = 0;
-};
-
 // One literal, taken from the input in one pass: each part of it (sign,
 // numeral, based part, exponent) is taken by one routine that decides what is
 // consumed and judges it as it goes.
 class literal {
  public:
-  // Takes the whole literal from `input`, judging it as it goes.
-  explicit literal(literal_input& input) : input_(input) {
+  // Takes the whole literal from `file`, judging it as it goes.
+  explicit literal(text_file& file) : file_(file) {
     negative_ = take_sign();
-    if (!is_digit(input_.next())) {
+    if (!is_digit(next())) {
       reject();  // no numeral: nothing, or a sign alone, was taken
       return;
     }
     magnitude_ = take_numeral<alphabet::decimal>(decimal_base);
     std::uint32_t base = decimal_base;
-    if (is_base_mark(input_.next())) {
+    if (is_base_mark(next())) {
       base = take_based_part(magnitude_);
     }
-    if (is_exponent_mark(input_.next())) {
+    if (is_exponent_mark(next())) {
       scale(magnitude_, base, take_exponent());
     }
   }
 
   // The value of the literal taken, or nothing when it is rejected.
   [[nodiscard]] std::optional<std::int32_t> value() const {
-    if (rejected_ || input_.taken() > literal_limit) {
+    if (rejected_ || taken_ > literal_limit) {
       return std::nullopt;
     }
     if (magnitude_ < max_value_magnitude) {
@@ -126,11 +103,21 @@ class literal {
   }
 
  private:
+  // The character in hand (0..255, or EOF), read but not yet taken.
+  [[nodiscard]] int next() { return file_.reader.peek(file_.stream); }
+
+  // Takes the character in hand, counting it in `col`.
+  void take() noexcept {
+    file_.reader.take();
+    ++taken_;
+    ++file_.col;
+  }
+
   // An optional "+" or "-"; whether it was "-".
   bool take_sign() {
-    const bool negative = input_.next() == '-';
-    if (is_sign(input_.next())) {
-      input_.take();
+    const bool negative = next() == '-';
+    if (is_sign(next())) {
+      take();
     }
     return negative;
   }
@@ -142,18 +129,18 @@ class literal {
   template <alphabet digits, class OnDigit>
   void take_digits(OnDigit on_digit) {
     for (;;) {
-      if (!is_digit_of<digits>(input_.next())) {
+      if (!is_digit_of<digits>(next())) {
         reject();
         return;
       }
       do {
-        on_digit(digit_value(input_.next()));
-        input_.take();
-      } while (is_digit_of<digits>(input_.next()));
-      if (input_.next() != '_') {
+        on_digit(digit_value(next()));
+        take();
+      } while (is_digit_of<digits>(next()));
+      if (next() != '_') {
         return;
       }
-      input_.take();
+      take();
     }
   }
 
@@ -182,15 +169,15 @@ class literal {
   // exponent scales by, is returned.
   std::uint32_t take_based_part(std::uint32_t& magnitude) {
     std::uint32_t base = magnitude;
-    const int mark = input_.next();
-    input_.take();
+    const int mark = next();
+    take();
     if (base < min_base || base > max_base) {
       reject();
       base = max_base;  // any base in range, to take the digits by
     }
     magnitude = take_numeral<alphabet::extended>(base);
-    if (input_.next() == mark) {
-      input_.take();
+    if (next() == mark) {
+      take();
     } else {
       reject();
     }
@@ -201,7 +188,7 @@ class literal {
   // must not be "-" (an integer takes no negative exponent), and a decimal
   // numeral. Its value stops growing at exponent_ceiling.
   std::uint32_t take_exponent() {
-    input_.take();
+    take();
     reject_if(take_sign());
     std::uint32_t exponent = 0;
     take_digits<alphabet::decimal>(
@@ -225,7 +212,8 @@ class literal {
   void reject() noexcept { rejected_ = true; }
   void reject_if(bool rejecting) noexcept { rejected_ = rejected_ || rejecting; }
 
-  literal_input& input_;
+  text_file& file_;
+  std::uint64_t taken_ = 0;  // 64 bits, so that no input makes it wrap
   bool rejected_ = false;
   bool negative_ = false;
   std::uint32_t magnitude_ = 0;
@@ -285,8 +273,7 @@ std::optional<std::int32_t> try_get() {
   text_file& file = *current_input;
   check_readable(file);
   skip_blanks(file);
-  literal_input input(file);
-  return literal(input).value();
+  return literal(file).value();
 }
 
 }  // namespace console

@@ -3,52 +3,25 @@
 // The input/output error kinds, declared by the console layer. Their full
 // names carry the layer's name as a prefix.
 
-#include <string_view>
-
 #include "errors/error_kinds.h"
 
 namespace console {
 
+inline constexpr char end_error_name[] = "CONSOLE.END_ERROR";
+inline constexpr char device_error_name[] = "CONSOLE.DEVICE_ERROR";
+inline constexpr char status_error_name[] = "CONSOLE.STATUS_ERROR";
+inline constexpr char mode_error_name[] = "CONSOLE.MODE_ERROR";
+inline constexpr char layout_error_name[] = "CONSOLE.LAYOUT_ERROR";
+
 // A read was attempted at the end of the input.
-class END_ERROR final : public errors::error {
- public:
-  using error::error;
-  [[nodiscard]] std::string_view full_name() const noexcept override { return "CONSOLE.END_ERROR"; }
-};
-
-// The stream failed to read, to take back a character, or to write.
-class DEVICE_ERROR final : public errors::error {
- public:
-  using error::error;
-  [[nodiscard]] std::string_view full_name() const noexcept override { return "CONSOLE.DEVICE_ERROR"; }
-};
-
-// The input text is not an integer, or its value does not fit.
-class DATA_ERROR final : public errors::error {
- public:
-  using error::error;
-  [[nodiscard]] std::string_view full_name() const noexcept override { return "CONSOLE.DATA_ERROR"; }
-};
-
+using END_ERROR = errors::kind<end_error_name>;
+// The stream failed to read or to write.
+using DEVICE_ERROR = errors::kind<device_error_name>;
 // The file is not open.
-class STATUS_ERROR final : public errors::error {
- public:
-  using error::error;
-  [[nodiscard]] std::string_view full_name() const noexcept override { return "CONSOLE.STATUS_ERROR"; }
-};
-
+using STATUS_ERROR = errors::kind<status_error_name>;
 // The file's mode does not allow the operation.
-class MODE_ERROR final : public errors::error {
- public:
-  using error::error;
-  [[nodiscard]] std::string_view full_name() const noexcept override { return "CONSOLE.MODE_ERROR"; }
-};
-
+using MODE_ERROR = errors::kind<mode_error_name>;
 // Output does not fit the file's bounded line or page length.
-class LAYOUT_ERROR final : public errors::error {
- public:
-  using error::error;
-  [[nodiscard]] std::string_view full_name() const noexcept override { return "CONSOLE.LAYOUT_ERROR"; }
-};
+using LAYOUT_ERROR = errors::kind<layout_error_name>;
 
 }  // namespace console

@@ -9,11 +9,8 @@
 
 namespace console {
 
-// The program opens no file for update or for appending: only IN_FILE
-// (standard input) and OUT_FILE (standard output and error) occur. The other
-// two stay because the enumeration belongs to the record, each value with its
-// fixed number (0..3), and check_readable and check_writable say what each
-// allows.
+// Only IN_FILE (standard input) and OUT_FILE (standard output and error)
+// occur; the record's enumeration keeps all four, each with its number.
 enum class file_mode : std::uint8_t { IN_FILE, INOUT_FILE, OUT_FILE, APPEND_FILE };
 
 struct text_file {

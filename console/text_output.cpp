@@ -57,10 +57,8 @@ class image_text {
 };
 
 // With a bounded line length a field never straddles two lines. No file of
-// this program has one: line_length stays 0 (unbounded), and this does
-// nothing. It stays because line_length is part of every file's record, and
-// this is what the record's bound means to integer output; without it a
-// bound set on a file would be silently ignored.
+// this program has one (line_length stays 0), but a bound in the record must
+// not be silently ignored.
 void check_on_one_line(text_file& file, std::size_t length) {
   if (file.line_length == 0) {
     return;

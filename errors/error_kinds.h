@@ -81,25 +81,22 @@ class error {
   std::size_t length_ = 0;
 };
 
+// An error kind: a type of its own, so that a handler can catch it alone,
+// with the full name the report shows.
+template <const char* FullName>
+class kind final : public error {
+ public:
+  using error::error;
+  [[nodiscard]] std::string_view full_name() const noexcept override { return FullName; }
+};
+
 // The kinds every part of the program may raise. The console layer declares
 // its own input/output kinds beside its operations.
-
-class CONSTRAINT_ERROR final : public error {
- public:
-  using error::error;
-  [[nodiscard]] std::string_view full_name() const noexcept override { return "CONSTRAINT_ERROR"; }
-};
-
-class STORAGE_ERROR final : public error {
- public:
-  using error::error;
-  [[nodiscard]] std::string_view full_name() const noexcept override { return "STORAGE_ERROR"; }
-};
-
-class PROGRAM_ERROR final : public error {
- public:
-  using error::error;
-  [[nodiscard]] std::string_view full_name() const noexcept override { return "PROGRAM_ERROR"; }
-};
+inline constexpr char constraint_error_name[] = "CONSTRAINT_ERROR";
+inline constexpr char storage_error_name[] = "STORAGE_ERROR";
+inline constexpr char program_error_name[] = "PROGRAM_ERROR";
+using CONSTRAINT_ERROR = kind<constraint_error_name>;
+using STORAGE_ERROR = kind<storage_error_name>;
+using PROGRAM_ERROR = kind<program_error_name>;
 
 }  // namespace errors

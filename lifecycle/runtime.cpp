@@ -15,11 +15,8 @@ std::int32_t exit_status = 0;
 namespace {
 
 // The argument count, the argument vector and the environment that the
-// process entry received. Nothing reads them: the program takes no argument
-// and no variable. The frame keeps them because the process entry hands its
-// parameters over before anything else runs, and this record is where a query
-// of the command line would look; without it main's parameters would go
-// nowhere.
+// process entry received, where a query of the command line would look.
+// Nothing reads them: the program takes no argument and no variable.
 struct command_line {
   int count = 0;
   char** arguments = nullptr;
