@@ -108,8 +108,7 @@ bool cut_short_by_signal(std::FILE* stream) noexcept {
   return true;
 }
 
-}  // namespace
-
+// One character to the stream. Raises DEVICE_ERROR when refused.
 void putc(int ch, text_file& file) {
   while (std::fputc(ch, file.stream) == EOF) {
     if (!cut_short_by_signal(file.stream)) {
@@ -118,7 +117,8 @@ void putc(int ch, text_file& file) {
   }
 }
 
-// A write cut short goes on from the first byte the stream did not take.
+// The block in one request; one cut short goes on from the first byte the
+// stream did not take. Raises DEVICE_ERROR when the stream refuses the rest.
 void write_buf(text_file& file, const char* bytes, std::size_t length) {
   while (length != 0) {
     const std::size_t written = std::fwrite(bytes, 1, length, file.stream);
@@ -132,6 +132,8 @@ void write_buf(text_file& file, const char* bytes, std::size_t length) {
     length -= written;
   }
 }
+
+}  // namespace
 
 // setvbuf refuses only an unknown mode or a stream already in use; set-up
 // calls this first thing on each standard stream, so its result says nothing.

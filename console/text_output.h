@@ -2,11 +2,12 @@
 
 // Writing text and integers to a console text file.
 //
-// Every operation writes through putc (one character) or write_buf (one block,
-// one write request), so with the unbuffered standard streams each request is
-// one write to the operating system: a prompt without a line terminator is out
-// before the program reads. A refused write raises DEVICE_ERROR and leaves
-// `col` as it was. The operations that take no file write to current_output.
+// Every operation writes one character or one block in one write request, so
+// with the unbuffered standard streams each request is one write to the
+// operating system: a prompt without a line terminator is out before the
+// program reads. A write that a signal cuts short is taken up again where it
+// stopped; a refused one raises DEVICE_ERROR and leaves `col` as it was. The
+// operations that take no file write to current_output.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,35 +23,28 @@ inline constexpr int max_field = 255;     // widths run 0..max_field
 // put_line writes at most this many characters of its item with the line feed.
 inline constexpr std::size_t put_line_block = 512;
 
-// One character to the stream. Raises DEVICE_ERROR when refused.
-void putc(int ch, text_file& file);
-
-// The block to the stream in one request. Raises DEVICE_ERROR when the stream
-// takes less than all of a non-empty block.
-void write_buf(text_file& file, const char* bytes, std::size_t length);
-
 // Takes the buffer away from the file's stream, so that each write request
 // reaches the operating system before it returns.
 void make_unbuffered(text_file& file) noexcept;
 
-// The characters of `item` in one write_buf (nothing for an empty string);
+// The characters of `item` in one write (nothing for an empty string);
 // `col` grows by the length, a line feed inside `item` included.
 void put(text_file& file, std::string_view item);
 void put(std::string_view item);
 
-// `item` and one line feed in one write_buf; an item of more than
+// `item` and one line feed in one write; an item of more than
 // put_line_block characters goes as two writes, the leading part and then the
 // last put_line_block with the line feed. `line` += 1, `col` := 1.
 void put_line(text_file& file, std::string_view item);
 void put_line(std::string_view item);
 
-// `spacing` line feeds, one putc each. Raises CONSTRAINT_ERROR, writing
+// `spacing` line feeds, one write each. Raises CONSTRAINT_ERROR, writing
 // nothing, when spacing < 1.
 void new_line(text_file& file, std::int32_t spacing = 1);
 void new_line(std::int32_t spacing = 1);
 
 // The image of `item`, right-justified in a field of at least `width`
-// characters and never truncated, in one write_buf: decimal for base 10,
+// characters and never truncated, in one write: decimal for base 10,
 // otherwise in the form base#digits#. Raises CONSTRAINT_ERROR for a width
 // outside 0..max_field or a base outside 2..16.
 void put(text_file& file, std::int32_t item, int width = default_width, int base = default_base);

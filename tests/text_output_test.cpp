@@ -399,9 +399,7 @@ const std::array refused_cases{
     refused_case{"new_line_3_second", [](text_file& f) { console::new_line(f, 3); }, 2, 2, 2},
     refused_case{"new_line_3_third", [](text_file& f) { console::new_line(f, 3); }, 3, 3, 3},
     refused_case{"integer_put", [](text_file& f) { console::put(f, -1234, 8); }, 1, 1, 1},
-    refused_case{"terminate_line", [](text_file& f) { console::terminate_line(f); }, 1, 1, 1},
-    refused_case{"putc", [](text_file& f) { console::putc('z', f); }, 1, 1, 1},
-    refused_case{"write_buf", [](text_file& f) { console::write_buf(f, "defg", 4); }, 1, 1, 1}};
+    refused_case{"terminate_line", [](text_file& f) { console::terminate_line(f); }, 1, 1, 1}};
 
 std::string case_and_refusal(const testing::TestParamInfo<std::tuple<refused_case, refusal>>& param_info) {
   return std::string(std::get<0>(param_info.param).name) + "_" +
@@ -454,13 +452,6 @@ INSTANTIATE_TEST_SUITE_P(operations, interrupted_write, testing::ValuesIn(refuse
                          [](const testing::TestParamInfo<refused_case>& param_info) {
                            return std::string(param_info.param.name);
                          });
-
-TEST(write_buf, empty_block_makes_no_request) {
-  recording_output out;
-  out.recorder().refuse(1, refusal::nothing_taken);
-  console::write_buf(out.file(), "", 0);
-  EXPECT_TRUE(out.recorder().requests().empty());
-}
 
 // The four operations check the file before they write anything.
 struct checked_case {
