@@ -146,11 +146,6 @@ class SentSignals(unittest.TestCase):
         for number in FAULT_SIGNALS:
             for send in SENDERS:
                 with self.subTest(signal=number.name, sender=send.__name__):
-                    if harness.EMULATOR and number in (signal.SIGSEGV, signal.SIGBUS):
-                        # qemu keeps a handler of its own for these two, set
-                        # without SA_RESTART, so the read they interrupt fails
-                        # in the emulated program whatever it has asked for.
-                        self.skipTest("under qemu a sent SIGSEGV or SIGBUS cuts a read short")
                     with harness.Session(self, preexec_fn=set_up(number), env=leaving_fault_signals_alone()) as session:
                         session.expect(start)
                         wait_until_asleep(session.process.pid)
