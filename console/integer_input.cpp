@@ -124,8 +124,7 @@ class literal {
 
   // Runs of digits of `digits` joined by single underscores, each digit's
   // value handed to `on_digit`. Rejected when a digit is missing: at the
-  // start, or after an underscore (which is taken; a second one is not). This
-  // loop sees nearly every character of a number.
+  // start, or after an underscore (which is taken; a second one is not).
   template <alphabet digits, class OnDigit>
   void take_digits(OnDigit on_digit) {
     for (;;) {
@@ -154,7 +153,7 @@ class literal {
     const std::uint32_t limit = max_value_magnitude / base;
     take_digits<digits>([&](std::uint32_t digit) {
       // Past the limit the magnitude only wraps round: the read is rejected.
-      if (digit >= base || magnitude > limit) [[unlikely]] {
+      if (digit >= base || magnitude > limit) {
         beyond = true;
       }
       magnitude = magnitude * base + digit;
