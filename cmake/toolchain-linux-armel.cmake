@@ -1,6 +1,6 @@
 # Linux on 32-bit ARM, soft float (Debian's g++-arm-linux-gnueabi, run under
-# qemu-arm-static): char is unsigned, and Debian's armel baseline has no divide
-# instruction, so integer division is a call into libgcc's helper, as on armhf.
+# qemu-arm-static). Where it differs from x86_64, and why it is tested:
+# doc/platforms.md's Other CPUs.
 set(CMAKE_SYSTEM_PROCESSOR arm)
 set(linux_triplet arm-linux-gnueabi)
 set(qemu_cpu arm)

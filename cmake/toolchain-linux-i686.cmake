@@ -1,6 +1,6 @@
 # Linux on 32-bit x86 (Debian's g++-i686-linux-gnu, run under
-# qemu-i386-static): long and pointers of 32 bits, as in the 32-bit Windows
-# program.
+# qemu-i386-static). Where it differs from x86_64, and why it is tested:
+# doc/platforms.md's Other CPUs.
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(linux_triplet i686-linux-gnu)
 set(qemu_cpu i386)

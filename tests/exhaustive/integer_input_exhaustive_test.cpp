@@ -2,7 +2,7 @@
 // integer reader and checked against the rules in
 // tests/support/integer_oracle.h: what is accepted and its value, what is
 // rejected, what the next read sees. Hand-picked cases and the fuzzer both
-// pass by some of these; all of them take a few seconds.
+// pass by some of these; CTest's output gives the time they take.
 
 #include <gtest/gtest.h>
 

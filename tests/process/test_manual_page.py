@@ -13,6 +13,12 @@ page with a file of answers, the second as a terminal's screen, where every
 line that is no text of the program is what the user typed, and the search
 question's line ends with the answer typed after it.
 
+The WINDOWS section's session at cmd runs with the file of answers that its
+PowerShell line writes: natively as the program itself, and under Wine
+(SEARCH_DRIVER_TARGET=windows) in Wine's cmd, command for command, together
+with each "cmd /c" command the section shows and the sessions of EXAMPLES as
+cmd reads them.
+
 A report is compared to the byte, its place included: a change that moves
 the raising statement fails here until the page shows the place the program
 writes. A place named anywhere else on the page or in the README must be one
@@ -23,8 +29,12 @@ escapes the page uses and fails on any other, so that nothing the page
 shows can pass through the test misread.
 """
 
+import os
 import pathlib
 import re
+import shlex
+import shutil
+import tempfile
 import unittest
 from dataclasses import dataclass
 
@@ -361,11 +371,12 @@ def readme_sessions():
     return result
 
 
-def prose():
-    """The page's words, for the limits it states: text lines and the
-    arguments of macro lines, unescaped and joined by blanks."""
+def prose(lines_read=None):
+    """The page's words (or those of `lines_read`, (number, text) pairs),
+    for what it states in words: text lines and the arguments of macro
+    lines, unescaped and joined by blanks."""
     words = []
-    for number, line in source_lines():
+    for number, line in source_lines() if lines_read is None else lines_read:
         if line.startswith("."):
             line = line.partition(" ")[2]
         words.append(unescape(line, f"line {number}", fonts=True))
@@ -378,6 +389,75 @@ def stated_limit(phrase):
     if len(found) != 1:
         raise PageError(f"the page states {phrase!r} {len(found)} different ways: {sorted(found)}")
     return found.pop()
+
+
+# The PowerShell line that writes the WINDOWS section's file of answers.
+SET_CONTENT = re.compile(r"Set-Content -Encoding Ascii answers\.txt (\S+)")
+# What the section's session at cmd types at the prompt.
+CMD_PROMPT = "> "
+
+
+def windows_answers():
+    """The bytes of the file of answers that the WINDOWS section's PowerShell
+    line writes: each value of the list on a line of its own, every line
+    ended with CR LF, as Set-Content writes an array of strings."""
+    lists = SET_CONTENT.findall(re.sub(r"\s+", " ", prose(page_section("WINDOWS"))))
+    if len(lists) != 1:
+        raise PageError(f"the WINDOWS section shows {len(lists)} Set-Content lines, not one")
+    if not re.fullmatch(r"-?[0-9]+(,-?[0-9]+)*", lists[0]):
+        raise PageError(f"Set-Content's list {lists[0]!r} is not of integers that PowerShell writes as they are")
+    return "".join(value + "\r\n" for value in lists[0].split(",")).encode("ascii")
+
+
+def windows_cmd_session():
+    """The WINDOWS section's one literal display, a session at cmd: a list of
+    (command, the lines it writes)."""
+    found = displays(page_section("WINDOWS"))
+    if len(found) != 1:
+        raise PageError(f"the WINDOWS section has {len(found)} literal displays, not one session at cmd")
+    start, rows = found[0]
+    steps = []
+    for number, line in rows:
+        text = unescape(line, f"line {number}")
+        if text.startswith(CMD_PROMPT):
+            steps.append((text[len(CMD_PROMPT):], []))
+        elif not steps:
+            raise PageError(f"line {start}: the session at cmd does not start with a command")
+        else:
+            steps[-1][1].append(text)
+    return steps
+
+
+def windows_cmd_commands():
+    """Every command that the WINDOWS section's running text gives for cmd
+    to run, "cmd /c ..." as PowerShell types it."""
+    quoted = [unescape(line[len(".Ql "):], f"line {number}") for number, line in page_section("WINDOWS")
+              if line.startswith(".Ql cmd ")]
+    if not quoted:
+        raise PageError("the WINDOWS section shows no cmd /c command")
+    return quoted
+
+
+def to_wine_path(path):
+    """A path of this machine as Wine's programs name it, on its drive Z:."""
+    return "Z:" + str(path).replace("/", "\\")
+
+
+def run_at_cmd(answers, commands):
+    """Runs `commands` in Wine's cmd, one a line of a batch file, in a folder
+    that holds the program, as its archive unpacks, and `answers` as
+    answers.txt; returns the Run of cmd."""
+    program = pathlib.Path(shlex.split(os.environ["SEARCH_DRIVER"])[-1])
+    launcher = shlex.split(os.environ.get("PROGRAM_LAUNCHER", ""))
+    with tempfile.TemporaryDirectory(prefix="search_driver_cmd.") as folder:
+        folder = pathlib.Path(folder)
+        shutil.copy(program, folder / "search_driver.exe")
+        (folder / "answers.txt").write_bytes(answers)
+        # Each line is read when it runs, so %ERRORLEVEL% is the status of
+        # the line before, as at the prompt.
+        script = ["@echo off", f"cd /d {to_wine_path(folder)}"] + commands
+        (folder / "session.bat").write_bytes("".join(line + "\r\n" for line in script).encode("ascii"))
+        return harness.run(b"", command=launcher + ["cmd", "/c", to_wine_path(folder / "session.bat")])
 
 
 class ManualPageTest(harness.RunChecks, unittest.TestCase):
@@ -423,6 +503,51 @@ class ManualPageTest(harness.RunChecks, unittest.TestCase):
                     self.assertEqual(result.stderr, lines(f"\n{shown}\n"),
                                      f"{session.name} shows {shown!r}; put the report the program writes there")
                 self.assertEqual(result.status, session.status)
+
+    def test_the_windows_session_runs_as_shown(self):
+        """The file of answers that the PowerShell line writes, at cmd with
+        the commands shown: the dialogue to its end."""
+        answers = windows_answers()
+        steps = windows_cmd_session()
+        commands = [command for command, _ in steps]
+        if harness.TARGET == "windows":
+            result = run_at_cmd(answers, commands)
+            self.assertEqual(result.stdout, lines("".join(line + "\n" for _, shown in steps for line in shown)))
+            self.assertEqual(result.stderr, b"")
+            self.assertEqual(result.status, 0)
+            return
+        # Natively, the program on the file as cmd's "<" gives it, and the
+        # status that ERRORLEVEL holds after it.
+        if commands != ["search_driver.exe < answers.txt", "echo %ERRORLEVEL%"]:
+            raise PageError(f"the session at cmd runs {commands}, which this test runs only under Wine")
+        shown, status = steps[0][1], steps[1][1]
+        result = harness.run(answers, stdin_kind="file")
+        self.assertEqual(result.stdout, lines("".join(line + "\n" for line in shown)))
+        self.assertEqual(result.stderr, b"")
+        self.assertEqual([str(result.status)], status)
+
+    @unittest.skipUnless(harness.TARGET == "windows", "cmd runs under Wine, against the .exe")
+    def test_the_cmd_commands_run_as_shown(self):
+        """Each "cmd /c" command for PowerShell does what the session's
+        program command does; each session of EXAMPLES, at cmd, writes what
+        it shows, and ERRORLEVEL holds its status."""
+        answers = windows_answers()
+        steps = windows_cmd_session()
+        for command in windows_cmd_commands():
+            with self.subTest(command):
+                result = run_at_cmd(answers, [command])
+                self.assertEqual(result.stdout, lines("".join(line + "\n" for line in steps[0][1])))
+                self.assertEqual(result.stderr, b"")
+                self.assertEqual(result.status, 0)
+        for session in example_sessions():
+            if session.stdin_kind != "file":
+                continue
+            with self.subTest(session.name):
+                result = run_at_cmd(session.stdin.encode("latin-1"),
+                                    ["search_driver.exe < answers.txt", "echo %ERRORLEVEL%"])
+                self.assertEqual(result.stdout, lines(session.stdout + f"{session.status}\n"))
+                expected = "" if session.report is None else "\nraised {} : {}\n".format(*session.report)
+                self.assertEqual(result.stderr, lines(expected))
 
     def test_every_place_named_is_one_a_session_shows(self):
         shown = {session.report[1] for session in example_sessions() + readme_sessions() if session.report}
