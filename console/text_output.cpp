@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <span>
 #include <string_view>
@@ -18,43 +18,27 @@ namespace {
 // for each of the 32 bits of a magnitude.
 constexpr std::size_t max_image = 36;
 static_assert(max_field >= max_image);
+using image = std::array<char, max_image>;
 
-// An image built from its end, the digits first.
-class image_text {
- public:
-  void prepend(char ch) noexcept {
-    assert(start_ != 0);
-    text_[--start_] = ch;
-  }
+// The digits of the magnitude of `item` in `base` after `out`, upper case;
+// returns their end. The magnitude of -2147483648 is 2147483648, which only
+// an unsigned type holds.
+char* digits_of(std::int32_t item, int base, char* out, char* end) noexcept {
+  const auto bits = static_cast<std::uint32_t>(item);
+  char* const last = std::to_chars(out, end, item < 0 ? 0U - bits : bits, base).ptr;
+  std::transform(out, last, out, [](char ch) { return ch >= 'a' ? static_cast<char>(ch - 'a' + 'A') : ch; });
+  return last;
+}
 
-  // The digits of the magnitude of `item` in `base`, most significant first;
-  // the magnitude of -2147483648 is 2147483648, which only an unsigned type
-  // holds.
-  void prepend_digits(std::int32_t item, std::uint32_t base) noexcept {
-    constexpr std::string_view digit_chars = "0123456789ABCDEF";
-    const auto bits = static_cast<std::uint32_t>(item);
-    std::uint32_t magnitude = item < 0 ? 0U - bits : bits;
-    do {
-      prepend(digit_chars[magnitude % base]);
-      magnitude /= base;
-    } while (magnitude != 0);
-  }
-
-  // The text right-justified in a field of `width` characters, blanks in
-  // front; a longer text is the field by itself. Returns the field length.
-  std::size_t right_justify(int width, std::span<char> field) const noexcept {
-    const std::string_view text{text_.data() + start_, text_.size() - start_};
-    const std::size_t length = std::max(static_cast<std::size_t>(width), text.size());
-    const std::size_t blanks = length - text.size();
-    std::fill_n(field.begin(), blanks, ' ');
-    std::copy(text.begin(), text.end(), field.begin() + static_cast<std::ptrdiff_t>(blanks));
-    return length;
-  }
-
- private:
-  std::array<char, max_image> text_{};
-  std::size_t start_ = max_image;
-};
+// `text` right-justified in a field of `width` characters, blanks in front;
+// a longer text is the field by itself. Returns the field length.
+std::size_t right_justify(std::string_view text, int width, std::span<char> field) noexcept {
+  const std::size_t length = std::max(static_cast<std::size_t>(width), text.size());
+  const std::size_t blanks = length - text.size();
+  std::fill_n(field.begin(), blanks, ' ');
+  std::copy(text.begin(), text.end(), field.begin() + static_cast<std::ptrdiff_t>(blanks));
+  return length;
+}
 
 // With a bounded line length a field never straddles two lines. No file of
 // this program has one (line_length stays 0), but a bound in the record must
@@ -74,26 +58,28 @@ void check_on_one_line(text_file& file, std::size_t length) {
 // The decimal image of `item` right-justified in `width` characters, the minus
 // sign directly before the first digit; returns the field length.
 std::size_t set_image_width_integer(std::int32_t item, int width, std::span<char> field) noexcept {
-  image_text text;
-  text.prepend_digits(item, 10);
+  image text;
+  char* out = text.data();
   if (item < 0) {
-    text.prepend('-');
+    *out++ = '-';
   }
-  return text.right_justify(width, field);
+  out = digits_of(item, 10, out, text.end());
+  return right_justify({text.data(), static_cast<std::size_t>(out - text.data())}, width, field);
 }
 
 // The image base#digits# (upper-case digits, the minus sign before the base),
 // right-justified in `width` characters; returns the field length.
 std::size_t set_image_based_integer(std::int32_t item, int base, int width, std::span<char> field) noexcept {
-  image_text text;
-  text.prepend('#');
-  text.prepend_digits(item, static_cast<std::uint32_t>(base));
-  text.prepend('#');
-  text.prepend_digits(base, 10);
+  image text;
+  char* out = text.data();
   if (item < 0) {
-    text.prepend('-');
+    *out++ = '-';
   }
-  return text.right_justify(width, field);
+  out = digits_of(base, 10, out, text.end());
+  *out++ = '#';
+  out = digits_of(item, base, out, text.end());
+  *out++ = '#';
+  return right_justify({text.data(), static_cast<std::size_t>(out - text.data())}, width, field);
 }
 
 // Whether the write that just failed was cut short by a signal, which the
