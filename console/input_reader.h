@@ -4,9 +4,8 @@
 // comes from its C stream through here. Each input text_file has one.
 //
 // A caller looks at the next character with peek and takes it with take; a
-// character it does not take stays unread, for the next read of the run.
-// take_while takes a run of characters a caller wants, take_line_end a line
-// end.
+// character it does not take stays unread. take_while takes a run of the
+// characters a caller wants, take_line_end a line end.
 //
 // Line ends. Where the C library hands over CR LF unchanged (Linux), a CR
 // directly followed by LF is one line end and any other CR is an ordinary

@@ -10,15 +10,9 @@ namespace {
 
 // fstat on the stream's descriptor reports a regular disk file.
 bool is_regular(std::FILE* stream) noexcept {
-#ifdef _WIN32
-  struct _stat status {};
-  const int descriptor = _fileno(stream);
-  return descriptor >= 0 && _fstat(descriptor, &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG;
-#else
   struct stat status {};
   const int descriptor = fileno(stream);
   return descriptor >= 0 && fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
-#endif
 }
 
 }  // namespace

@@ -1,11 +1,7 @@
 #pragma once
 
-// Reading the rest of a line from current_input.
-//
-// Line terminator: LF (CR LF where the C library hands it over unchanged; see
-// input_reader.h). Page terminator: FF, but only on a file that
-// is_regular_file; on a console or pipe FF is an ordinary character. End of
-// input is EOF (-1), never a character: a byte 255 reads as 255.
+// Reading the rest of a line from current_input. A line ends at an LF (or
+// CR LF, input_reader.h); a page end is an FF, but only on a regular file.
 
 #include <cstdint>
 #include <span>

@@ -18,10 +18,8 @@ namespace errors {
 inline constexpr std::size_t max_message_length = 200;
 
 // The place an error was raised: the source file's base name and line. The
-// defaults of `here` name the caller's own statement. They are the compiler's
-// builtins rather than std::source_location, which clang 14 with libstdc++
-// does not provide; the builtins give the same file and line on every
-// compiler we build with.
+// defaults of `here` name the caller's own statement; they are the
+// compiler's builtins, since clang 14 with libstdc++ has no source_location.
 struct location_tag {
   std::string_view file;
   int line = 0;

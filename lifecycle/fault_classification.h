@@ -30,10 +30,8 @@ struct stack_extent {
 // The fault that signal `number`, as the kernel describes it in `info`,
 // reports: STORAGE_ERROR for an access within the stack's extent,
 // CONSTRAINT_ERROR for an arithmetic fault, PROGRAM_ERROR for the rest.
-// Nothing for a signal that was sent (kill, sigqueue, tgkill, raise) rather
-// than raised by the processor, which is no fault; but on ARM EABI a SIGFPE
-// the process sends itself by tkill or tgkill is a division by zero. Safe in
-// a signal handler.
+// Nothing for a signal that was sent rather than raised by the processor
+// (but see the ARM EABI case). Safe in a signal handler.
 [[nodiscard]] std::optional<fault> classify_fault(int number, const siginfo_t& info,
                                                   const stack_extent& stack) noexcept;
 

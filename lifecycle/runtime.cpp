@@ -58,6 +58,19 @@ void write_report(const errors::error& error, Emit emit) noexcept {
   emit("\n");
 }
 
+[[noreturn]] void report_error(const errors::error& fault, raw_writer write) noexcept {
+  if (begin_shutdown()) {
+    for (const console::text_file* const file : console::closing_order) {
+      if (file->stream != nullptr && console::line_unfinished(*file)) {
+        write(file->stream, "\n");
+      }
+    }
+  }
+  let_report_fail_quietly();
+  write_report(fault, [write](std::string_view text) { write(stderr, text); });
+  std::_Exit(1);
+}
+
 }  // namespace
 
 void record_arguments(int count, char** arguments, char** environment) noexcept {
@@ -113,29 +126,16 @@ void to_stderr(std::string_view text) noexcept {
   }
 }
 
-void report_fault(const errors::error& fault, raw_writer write) noexcept {
-  if (begin_shutdown()) {
-    for (const console::text_file* const file : console::closing_order) {
-      if (file->stream != nullptr && console::line_unfinished(*file)) {
-        write(file->stream, "\n");
-      }
-    }
-  }
-  let_report_fail_quietly();
-  write_report(fault, [write](std::string_view text) { write(stderr, text); });
-  std::_Exit(1);
-}
-
 void report_fault(const fault& what, raw_writer write) noexcept {
   switch (what.kind) {
     case fault_kind::storage_error:
-      report_fault(errors::STORAGE_ERROR(what.message), write);
+      report_error(errors::STORAGE_ERROR(what.message), write);
     case fault_kind::constraint_error:
-      report_fault(errors::CONSTRAINT_ERROR(what.message), write);
+      report_error(errors::CONSTRAINT_ERROR(what.message), write);
     case fault_kind::program_error:
       break;
   }
-  report_fault(errors::PROGRAM_ERROR(what.message), write);
+  report_error(errors::PROGRAM_ERROR(what.message), write);
 }
 
 }  // namespace lifecycle
