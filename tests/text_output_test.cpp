@@ -290,6 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
                     integer_case{0, 0, 2, "2#0#"}, integer_case{9, 0, 9, "9#10#"},
                     integer_case{171, 0, 11, "11#146#"}, integer_case{INT32_MAX, 15, 16, "   16#7FFFFFFF#"},
                     integer_case{INT32_MIN, 0, 16, "-16#80000000#"},
+                    integer_case{0xABCDE, 0, 16, "16#ABCDE#"},
                     integer_case{INT32_MIN, 0, 2, "-2#10000000000000000000000000000000#"}));
 
 TEST(integer_output, default_width_holds_the_widest_image) {
