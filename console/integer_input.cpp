@@ -124,7 +124,9 @@ class literal {
 
   // Runs of digits of `digits` joined by single underscores, each digit's
   // value handed to `on_digit`. Rejected when a digit is missing: at the
-  // start, or after an underscore (which is taken; a second one is not).
+  // start, or after an underscore (which is taken; a second one is not). A
+  // run is taken by take_while, without which a plain integer costs a fifth
+  // more and try_get falls below bench/run's rail against std::cin.
   template <alphabet digits, class OnDigit>
   void take_digits(OnDigit on_digit) {
     for (;;) {
@@ -132,10 +134,15 @@ class literal {
         reject();
         return;
       }
-      do {
-        on_digit(digit_value(next()));
-        take();
-      } while (is_digit_of<digits>(next()));
+      file_.reader.take_while(file_.stream, [this, &on_digit](int ch) {
+        if (!is_digit_of<digits>(ch)) {
+          return input_reader::offer::refused;
+        }
+        on_digit(digit_value(ch));
+        ++taken_;
+        ++file_.col;
+        return input_reader::offer::taken;
+      });
       if (next() != '_') {
         return;
       }
