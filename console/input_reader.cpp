@@ -6,20 +6,9 @@
 
 namespace console {
 
-namespace {
-
-#ifdef _WIN32
-constexpr bool hands_over_cr_lf = false;
-#else
-constexpr bool hands_over_cr_lf = true;
-#endif
-
-}  // namespace
-
 int input_reader::read_after_end(std::FILE* stream) noexcept {
-  // A fault signal that the parent ignored still has a handler here, and its
-  // arrival cuts short a read that the system does not restart (one on a
-  // socket with a receive timeout).
+  // An ignored fault signal still has a handler here, which cuts short a read
+  // that the kernel does not restart (on a socket with a receive timeout).
   while (std::ferror(stream) != 0) {
     if (errno != EINTR) {
       return failed;

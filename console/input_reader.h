@@ -114,6 +114,12 @@ class input_reader {
  private:
   static constexpr int failed = -2;  // neither a character nor EOF
 
+#ifdef _WIN32
+  static constexpr bool hands_over_cr_lf = false;
+#else
+  static constexpr bool hands_over_cr_lf = true;
+#endif
+
   // The stream's next character, EOF, or failed.
   static int read(std::FILE* stream) noexcept {
 #ifdef _WIN32

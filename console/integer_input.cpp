@@ -23,7 +23,6 @@ namespace {
 constexpr bool is_sign(int ch) noexcept { return ch == '+' || ch == '-'; }
 constexpr bool is_base_mark(int ch) noexcept { return ch == '#' || ch == ':'; }
 constexpr bool is_exponent_mark(int ch) noexcept { return ch == 'E' || ch == 'e'; }
-constexpr bool is_digit(int ch) noexcept { return ch >= '0' && ch <= '9'; }
 
 // The digits a numeral may have: 0-9, or also A-F and a-f.
 enum class alphabet : std::uint8_t { decimal, extended };
@@ -73,7 +72,7 @@ class literal {
   // Takes the whole literal from `file`, judging it as it goes.
   explicit literal(text_file& file) : file_(file) {
     negative_ = take_sign();
-    if (!is_digit(next())) {
+    if (!is_digit_of<alphabet::decimal>(next())) {
       reject();  // no numeral: nothing, or a sign alone, was taken
       return;
     }

@@ -17,12 +17,10 @@ void set_up_standard_files() noexcept;
 // The open files as shutdown closes them, the most recently set up first.
 inline constexpr std::array<text_file*, 3> closing_order{&standard_error, &standard_output, &standard_input};
 
-// Ends an unfinished output line (terminate_line) and marks the file closed.
-// A standard stream itself stays open: the C library's exit processing owns
-// it, and gives a regular file's unread rest back to its offset; on input,
-// the reader first gives back what it holds. Raises STATUS_ERROR when the
-// file is not open and DEVICE_ERROR when the line terminator is refused; the
-// file is closed all the same.
+// Gives back what an input file's reader holds, ends an unfinished output line
+// (terminate_line) and marks the file closed; the stream stays open for the C
+// library's exit processing. Raises STATUS_ERROR when the file is not open and
+// DEVICE_ERROR when the line end is refused, the file closed all the same.
 void close(text_file& file);
 
 }  // namespace console

@@ -39,12 +39,11 @@ extern text_file* current_error;
 // fstat on the stream's descriptor.
 void open_on_stream(text_file& file, std::FILE* stream, file_mode mode, bool is_system_file) noexcept;
 
-// What the checks below raise: STATUS_ERROR, and MODE_ERROR.
+// The checks every operation makes first: STATUS_ERROR when the file is not
+// open, MODE_ERROR when its mode does not allow reading (writing).
 [[noreturn]] void raise_not_open();
 [[noreturn]] void raise_wrong_mode();
 
-// Raise STATUS_ERROR when the file is not open, MODE_ERROR when its mode does
-// not allow reading (respectively writing).
 inline void check_open(const text_file& file) {
   if (file.stream == nullptr) {
     raise_not_open();

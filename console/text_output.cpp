@@ -82,10 +82,9 @@ std::size_t set_image_based_integer(std::int32_t item, int base, int width, std:
   return right_justify({text.data(), static_cast<std::size_t>(out - text.data())}, width, field);
 }
 
-// Whether the write that just failed was cut short by a signal, which the
-// fault handler takes in the place of an ignored fault signal; it clears the
-// stream's error indicator so that the write can be taken up again. The kernel
-// restarts no such call on a socket with a send timeout.
+// Whether the write that just failed was cut short by a signal (the fault
+// handler takes an ignored fault signal, and the kernel restarts no write on
+// a socket with a send timeout); if so, clears the stream's error indicator.
 bool cut_short_by_signal(std::FILE* stream) noexcept {
   if (std::ferror(stream) == 0 || errno != EINTR) {
     return false;
@@ -136,8 +135,6 @@ void put(text_file& file, std::string_view item) {
   file.col += static_cast<std::uint32_t>(item.size());
 }
 
-void put(std::string_view item) { put(*current_output, item); }
-
 void put_line(text_file& file, std::string_view item) {
   check_writable(file);
   if (item.size() > put_line_block) {
@@ -152,8 +149,6 @@ void put_line(text_file& file, std::string_view item) {
   file.col = 1;
 }
 
-void put_line(std::string_view item) { put_line(*current_output, item); }
-
 void new_line(text_file& file, std::int32_t spacing) {
   if (spacing < 1) {
     throw errors::CONSTRAINT_ERROR(errors::location_tag::here());
@@ -166,8 +161,6 @@ void new_line(text_file& file, std::int32_t spacing) {
   file.col = 1;
 }
 
-void new_line(std::int32_t spacing) { new_line(*current_output, spacing); }
-
 void put(text_file& file, std::int32_t item, int width, int base) {
   if (width < 0 || width > max_field || base < 2 || base > 16) {
     throw errors::CONSTRAINT_ERROR(errors::location_tag::here());
@@ -178,8 +171,6 @@ void put(text_file& file, std::int32_t item, int width, int base) {
   check_on_one_line(file, length);
   put(file, {image.data(), length});
 }
-
-void put(std::int32_t item, int width, int base) { put(*current_output, item, width, base); }
 
 bool line_unfinished(const text_file& file) noexcept {
   return file.mode != file_mode::IN_FILE && file.col != 1;

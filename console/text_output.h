@@ -30,25 +30,27 @@ void make_unbuffered(text_file& file) noexcept;
 // The characters of `item` in one write (nothing for an empty string);
 // `col` grows by the length, a line feed inside `item` included.
 void put(text_file& file, std::string_view item);
-void put(std::string_view item);
+inline void put(std::string_view item) { put(*current_output, item); }
 
 // `item` and one line feed in one write; an item of more than
 // put_line_block characters goes as two writes, the leading part and then the
 // last put_line_block with the line feed. `line` += 1, `col` := 1.
 void put_line(text_file& file, std::string_view item);
-void put_line(std::string_view item);
+inline void put_line(std::string_view item) { put_line(*current_output, item); }
 
 // `spacing` line feeds, one write each. Raises CONSTRAINT_ERROR, writing
 // nothing, when spacing < 1.
 void new_line(text_file& file, std::int32_t spacing = 1);
-void new_line(std::int32_t spacing = 1);
+inline void new_line(std::int32_t spacing = 1) { new_line(*current_output, spacing); }
 
 // The image of `item`, right-justified in a field of at least `width`
 // characters and never truncated, in one write: decimal for base 10,
 // otherwise in the form base#digits#. Raises CONSTRAINT_ERROR for a width
 // outside 0..max_field or a base outside 2..16.
 void put(text_file& file, std::int32_t item, int width = default_width, int base = default_base);
-void put(std::int32_t item, int width = default_width, int base = default_base);
+inline void put(std::int32_t item, int width = default_width, int base = default_base) {
+  put(*current_output, item, width, base);
+}
 
 // Whether `file` is an output file whose last line has no line end yet
 // (`col` is not 1).

@@ -1,10 +1,9 @@
 #pragma once
 
-// The error kinds that travel through the program. Each kind is a type of its
-// own so that a handler can catch it alone; all share the base `error`, which
-// the uncaught-error report reads. An error carries its message in a fixed
-// buffer: raising one never allocates a string, so the report path cannot fail
-// for want of memory.
+// The error kinds that travel through the program, all on the base `error`
+// that the uncaught-error report reads. An error carries its message in a
+// fixed buffer: raising one never allocates, so the report cannot fail for
+// want of memory.
 
 #include <algorithm>
 #include <array>

@@ -72,10 +72,9 @@ void on_fault(int signal_number, siginfo_t* info, void* /*context*/) {
 }  // namespace
 
 // No limit (RLIM_INFINITY), or one past the stack's own address, bounds
-// nothing: the stack then grows until it meets the next mapping below, which
-// start-up cannot know. The stand-in reach keeps a wild access far below, a
-// null pointer's say, from being taken for an overflow (qemu, for one, gives
-// its guest a stack of fixed size then, and may put it near 1 GiB).
+// nothing: the stack then grows to the next mapping below, which start-up
+// cannot know. The stand-in reach keeps a wild access far below, a null
+// pointer's say, from being taken for an overflow.
 stack_extent stack_extent_below(std::uintptr_t high, std::optional<std::uintmax_t> limit) noexcept {
   constexpr std::uintptr_t guard_gap = std::uintptr_t{1024} * 1024;
   constexpr std::uintptr_t unlimited_stack = std::uintptr_t{1} << 30;

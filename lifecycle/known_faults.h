@@ -1,8 +1,7 @@
 #pragma once
 
-// Every processor fault the handlers name, as its report names it. The POSIX
-// and the Windows handler both take their reports from here; some faults only
-// one platform can tell apart.
+// Every processor fault the handlers name, as its report names it, for the
+// POSIX and the Windows handler; some faults only one platform tells apart.
 
 #include "lifecycle/report.h"
 

@@ -1,8 +1,7 @@
 #pragma once
 
 // What the run-time frame and the fault handlers give each other: the fault
-// handler itself, and the two ways the report of an uncaught error reaches
-// standard error. Internal to lifecycle/.
+// handler itself and the report of a fault. Internal to lifecycle/.
 
 #include <cstdint>
 #include <cstdio>
@@ -19,15 +18,9 @@ namespace lifecycle {
 // parent ignored SIGSEGV).
 void install_fault_handler() noexcept;
 
-// Writes `text` character by character to the C library's standard error
-// stream, each character as it is; standard_error's counters stay as they
-// are. The report comes here with its carriage returns already left out.
-void to_stderr(std::string_view text) noexcept;
-
-// Called just before the report is written: a report that standard error
-// refuses must still leave status 1, so a pipe whose reader has gone fails
-// the write instead of ending the run by SIGPIPE. Stays in force until the
-// process exits. Safe in a signal handler.
+// Called just before the report is written: a report to a pipe whose reader
+// has gone fails instead of ending the run by SIGPIPE, so the status stays 1.
+// Safe in a signal handler.
 void let_report_fail_quietly() noexcept;
 
 // Writes `text` straight to the descriptor under `stream`, bypassing the C

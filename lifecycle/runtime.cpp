@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "console/io_errors.h"
 #include "console/standard_files.h"
@@ -25,15 +26,6 @@ struct command_line {
 
 command_line recorded_command_line;
 bool shutdown_started = false;
-
-// Claims the shutdown; false when it has already begun.
-bool begin_shutdown() noexcept {
-  if (shutdown_started) {
-    return false;
-  }
-  shutdown_started = true;
-  return true;
-}
 
 // The report leaves out every carriage return that a name or a message may
 // hold, whichever way it is written.
@@ -59,7 +51,7 @@ void write_report(const errors::error& error, Emit emit) noexcept {
 }
 
 [[noreturn]] void report_error(const errors::error& fault, raw_writer write) noexcept {
-  if (begin_shutdown()) {
+  if (!std::exchange(shutdown_started, true)) {
     for (const console::text_file* const file : console::closing_order) {
       if (file->stream != nullptr && console::line_unfinished(*file)) {
         write(file->stream, "\n");
@@ -69,6 +61,16 @@ void write_report(const errors::error& error, Emit emit) noexcept {
   let_report_fail_quietly();
   write_report(fault, [write](std::string_view text) { write(stderr, text); });
   std::_Exit(1);
+}
+
+// Writes `text` character by character to the C library's standard error
+// stream; standard_error's counters stay as they are.
+void to_stderr(std::string_view text) noexcept {
+  for (const char ch : text) {
+    // Standard error is the last place to report to; should it refuse the
+    // report, the exit status still says the run failed.
+    static_cast<void>(std::fputc(ch, stderr));
+  }
 }
 
 }  // namespace
@@ -83,7 +85,7 @@ void init_runtime() noexcept {
 }
 
 void finalize_runtime() {
-  if (!begin_shutdown()) {
+  if (std::exchange(shutdown_started, true)) {
     return;
   }
   // Every file is closed, whichever line end is refused; the first refusal
@@ -116,14 +118,6 @@ void last_chance_handler(const errors::error& error) noexcept {
   let_report_fail_quietly();
   write_report(error, to_stderr);
   std::exit(1);
-}
-
-void to_stderr(std::string_view text) noexcept {
-  for (const char ch : text) {
-    // Standard error is the last place to report to; should it refuse the
-    // report, the exit status still says the run failed.
-    static_cast<void>(std::fputc(ch, stderr));
-  }
 }
 
 void report_fault(const fault& what, raw_writer write) noexcept {
