@@ -298,6 +298,10 @@ class SignalsInBlockedCalls(unittest.TestCase):
                 self.assertEqual(self.signal_in_read(number), expected)
 
     @unittest.skipIf(WRITE_SYSCALL is None, f"the write system call's number on {os.uname().machine} is not known")
+    # Under load, qemu's user-mode emulator itself now and then ends by
+    # SIGSEGV when a signal comes into a guest's blocked write, whatever the
+    # guest does with it; the program's own part is the same C code natively.
+    @unittest.skipIf(harness.EMULATOR, "qemu may die of a signal sent into a blocked write")
     def test_an_ignored_signal_leaves_a_blocked_write_alone(self):
         status, expected, stderr, _ = self.signal_in_writes(None)
         self.assertEqual((status, stderr), (0, b""))
