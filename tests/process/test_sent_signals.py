@@ -146,6 +146,11 @@ class SentSignals(unittest.TestCase):
         for number in FAULT_SIGNALS:
             for send in SENDERS:
                 with self.subTest(signal=number.name, sender=send.__name__):
+                    if harness.EMULATOR and number in (signal.SIGSEGV, signal.SIGBUS):
+                        # qemu keeps handlers of its own for these two, which
+                        # a sent one meets before the program's: what follows
+                        # is the emulator's doing.
+                        self.skipTest("under qemu a sent SIGSEGV or SIGBUS meets qemu's own handler")
                     with harness.Session(self, preexec_fn=set_up(number), env=leaving_fault_signals_alone()) as session:
                         session.expect(start)
                         wait_until_asleep(session.process.pid)
@@ -202,6 +207,11 @@ def blocked_write_length(pid):
 
 
 @unittest.skipUnless(harness.TARGET == "linux", "signals are sent on Linux only")
+# Under load, qemu's user-mode emulator itself now and then ends by SIGSEGV
+# when a fault signal is sent into a guest's blocked socket call, whatever the
+# guest does with it (seen for SIGILL on s390x and ppc64el); the program's own
+# part is the same C code that the native suite checks.
+@unittest.skipIf(harness.EMULATOR, "qemu may die of a fault signal sent into a blocked call")
 class SignalsInBlockedCalls(unittest.TestCase):
     """A signal that the parent has ignored, sent while the program waits in
     a read of standard input or is blocked in a write to standard output, each
@@ -298,10 +308,6 @@ class SignalsInBlockedCalls(unittest.TestCase):
                 self.assertEqual(self.signal_in_read(number), expected)
 
     @unittest.skipIf(WRITE_SYSCALL is None, f"the write system call's number on {os.uname().machine} is not known")
-    # Under load, qemu's user-mode emulator itself now and then ends by
-    # SIGSEGV when a signal comes into a guest's blocked write, whatever the
-    # guest does with it; the program's own part is the same C code natively.
-    @unittest.skipIf(harness.EMULATOR, "qemu may die of a signal sent into a blocked write")
     def test_an_ignored_signal_leaves_a_blocked_write_alone(self):
         status, expected, stderr, _ = self.signal_in_writes(None)
         self.assertEqual((status, stderr), (0, b""))
