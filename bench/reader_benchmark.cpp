@@ -16,6 +16,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/integer_input.h"
@@ -143,6 +144,18 @@ void read_plain(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<benchmark::IterationCount>(lines));
 }
 
+void register_readers() {
+  const std::pair<const char*, void (*)(benchmark::State&)> readers[] = {
+      {"plain/try_get", read_plain<try_get_reader>},
+      {"plain/fscanf", read_plain<fscanf_reader>},
+      {"plain/cin", read_plain<cin_reader>},
+      {"plain/fgets_strtol", read_plain<fgets_strtol_reader>},
+  };
+  for (const auto& [name, run] : readers) {
+    benchmark::RegisterBenchmark(name, run)->Iterations(1);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,10 +167,7 @@ int main(int argc, char** argv) {
   }
   std::ios_base::sync_with_stdio(false);
 
-  benchmark::RegisterBenchmark("plain/try_get", read_plain<try_get_reader>)->Iterations(1);
-  benchmark::RegisterBenchmark("plain/fscanf", read_plain<fscanf_reader>)->Iterations(1);
-  benchmark::RegisterBenchmark("plain/cin", read_plain<cin_reader>)->Iterations(1);
-  benchmark::RegisterBenchmark("plain/fgets_strtol", read_plain<fgets_strtol_reader>)->Iterations(1);
+  register_readers();
 
   // Several repetitions of each, interleaved at random so that load from
   // elsewhere falls on all of them alike; medians reported.

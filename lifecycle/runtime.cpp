@@ -104,7 +104,7 @@ void finalize_runtime() {
     }
   }
   if (refused) {
-    throw *refused;
+    throw console::DEVICE_ERROR(*refused);
   }
 }
 
