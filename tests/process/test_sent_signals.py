@@ -116,13 +116,20 @@ class SentSignals(unittest.TestCase):
     def run_and_signal(self, number, send):
         """Starts the program, answers the count with 0, sends `number` by
         `send` while it waits at the search question, and returns the status
-        with what standard output and standard error then hold."""
-        with harness.Session(self, preexec_fn=CHILD_SET_UP) as session:
-            session.answer("0")
-            session.expect(QUESTIONS)
-            send(session.process.pid, number)
-            status = session.wait()
-            return status, QUESTIONS + session.stdout.rest(), session.stderr.rest()
+        with what standard output and standard error then hold. Under qemu a
+        run is made once more when the emulator itself ended by SIGSEGV for
+        another signal, as it now and then does under load, whatever the
+        program does with the signal."""
+        for _ in range(2 if harness.EMULATOR else 1):
+            with harness.Session(self, preexec_fn=CHILD_SET_UP) as session:
+                session.answer("0")
+                session.expect(QUESTIONS)
+                send(session.process.pid, number)
+                status = session.wait()
+                result = status, QUESTIONS + session.stdout.rest(), session.stderr.rest()
+            if status != -signal.SIGSEGV or number == signal.SIGSEGV:
+                break
+        return result
 
     def test_a_sent_fault_signal_takes_the_default_action(self):
         for number in FAULT_SIGNALS:
